@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""BrevantApply next to cat on large clips: wall time and peak memory.
+
+Usage: apply_vs_cat.py BREVANTAPPLY [LINES ...]
+Each clip starts with an other object in its first bar, so every later bar
+gets one inserted line. Prints a Markdown table.
+"""
+import os, resource, subprocess, sys, tempfile, time
+
+def make_clip(path, lines):
+    bars = (lines - 6) // 3
+    with open(path, "wb") as f:
+        f.write(b"!NoteWorthyComposerClip(2.75,Single)\r\n|Dynamic|Style:mf\r\n"
+                b"|Note|Dur:4th,Staccato|Pos:0\r\n|Note|Dur:8th|Pos:1\r\n|Bar\r\n")
+        chunk = []
+        for bar in range(bars):
+            chunk.append(b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:Half,Dotted|Pos:2^\r\n|Bar|Style:Single\r\n"
+                         % (bar % 9 - 4))
+            if len(chunk) == 10000:
+                f.write(b"".join(chunk)); chunk = []
+        f.write(b"".join(chunk))
+        f.write(b"!NoteWorthyComposerClip-End\r\n")
+
+def run(cmd, clip, repeat=15):
+    """Best wall time in ms and peak RSS in MiB of `cmd < clip > /dev/null`."""
+    best = float("inf"); peak = 0
+    for _ in range(repeat):
+        with open(clip, "rb") as stdin, open(os.devnull, "wb") as stdout:
+            start = time.perf_counter()
+            # subprocess starts the child with vfork, so its peak memory is
+            # its own, not a copy of this interpreter's.
+            child = subprocess.Popen(cmd, stdin=stdin, stdout=stdout)
+            _, status, usage = os.wait4(child.pid, 0)
+            child.returncode = 0
+            best = min(best, (time.perf_counter() - start) * 1000)
+            peak = max(peak, usage.ru_maxrss / 1024)
+            assert os.waitstatus_to_exitcode(status) == 0, cmd
+    return best, peak
+
+def main():
+    apply = os.path.abspath(sys.argv[1])
+    sizes = [int(n) for n in sys.argv[2:]] or [1_000_000, 4_000_000]
+    cat = "/bin/cat"
+    print("| clip lines | clip MB | cat ms | BrevantApply ms | ratio | cat peak MiB | BrevantApply peak MiB |")
+    print("|---:|---:|---:|---:|---:|---:|---:|")
+    with tempfile.TemporaryDirectory() as work:
+        for lines in sizes:
+            clip = os.path.join(work, "clip.txt")
+            make_clip(clip, lines)
+            mb = os.path.getsize(clip) / 1e6
+            run([apply], clip, 2)  # page cache warm
+            c, cm = run([cat], clip)
+            a, am = run([apply], clip)
+            print(f"| {lines:,} | {mb:.1f} | {c:.1f} | {a:.1f} | {a / c:.2f} | {cm:.1f} | {am:.1f} |")
+
+if __name__ == "__main__":
+    main()

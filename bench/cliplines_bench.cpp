@@ -1,0 +1,38 @@
+// Copy Articulation from First Bar on line lists of growing size. The first
+// bar starts with an other object, so every later bar gets a line inserted in
+// front of its first note: the walk must stay linear all the same.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "cliplines.h"
+
+namespace {
+
+brevant::ClipLineList MakeClip(int bars) {
+  brevant::ClipLineList lines = {"!NoteWorthyComposerClip(2.75,Single)", "|Dynamic|Style:mf",
+                                 "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:8th|Pos:1", "|Bar"};
+  for (int bar = 0; bar < bars; ++bar) {
+    lines.push_back("|Note|Dur:4th|Pos:" + std::to_string(bar % 9 - 4));
+    lines.push_back("|Note|Dur:4th|Pos:2");
+    lines.push_back("|Bar");
+  }
+  lines.push_back("!NoteWorthyComposerClip-End");
+  return lines;
+}
+
+void BM_CopyArticulation(benchmark::State& state) {
+  const brevant::ClipLineList clip = MakeClip(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    brevant::ClipLineList list = clip;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(brevant::CopyArticulation(list));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(clip.size()));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CopyArticulation)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace

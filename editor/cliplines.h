@@ -1,0 +1,236 @@
+// Clip text lines and "Copy Articulation from First Bar".
+//
+// A clip is an ordered list of 8-bit text lines. An object line starts with
+// "|"; its object type runs up to the next "|". Fields follow, each
+// "Name:value", separated by "|". Only the object type and the "Pos" field
+// are ever looked into; every other byte is carried through unchanged.
+//
+// The transformation is one forward walk over the lines (ArticulationWalk):
+// the lines of the first bar are held as the pattern, later lines are pulled
+// one at a time with one line of look-ahead and pushed out as they are done.
+// The same walk serves a line list held in memory (CopyArticulation) and a
+// stream that is never held whole (BrevantApply, the editor's text).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace brevant {
+
+using ClipLineList = std::vector<std::string>;
+
+// The object type of a line: the text after its leading "|" up to the next
+// "|" (the first character after the leading "|" is always taken, even a
+// "|"). Empty for a line that does not begin with "|".
+std::string_view GetObjectType(std::string_view line);
+
+// The value of field `name` in `line`: the text after the first occurrence of
+// "name:" anywhere in the line, up to the next "|" (WholeValue true) or the
+// next "," or "|" (WholeValue false), or the end of the line. Empty when the
+// key does not occur.
+std::string_view GetFieldValue(std::string_view name, std::string_view line, bool WholeValue);
+
+// The object types the walk tells apart.
+enum class ObjectKind { kEmpty, kBar, kNote, kChord, kRest, kOther };
+ObjectKind KindOf(std::string_view type);
+
+// True for the kinds a pattern is laid over: notes, chords and rests.
+inline bool IsNoteLike(ObjectKind kind) {
+  return kind == ObjectKind::kNote || kind == ObjectKind::kChord || kind == ObjectKind::kRest;
+}
+
+// A line of the first bar as a pattern: its kind, and where a target's own
+// "Pos" value goes into it (just past the first "Pos" and the colon after it,
+// replacing as many characters as the pattern's own "Pos" value has).
+struct PatternLine {
+  explicit PatternLine(std::string_view line);
+  // The line a note or chord target becomes when it faces this pattern line
+  // of its own kind. Returns false (leaving `out` alone) when the target
+  // keeps its text: the target has no "Pos" value, or this line holds no "Pos".
+  bool Splice(std::string_view target, std::string& out) const;
+
+  std::string text;
+  ObjectKind kind;
+  std::size_t splice_at;    // npos when the line holds no "Pos"
+  std::size_t resume_at;    // where the rest of the line follows the value
+};
+
+// The walk of Copy Articulation from First Bar over a stream of lines.
+//
+// `next(std::string_view&)` yields the next line (the view stays valid until
+// the following call) and returns false at the end. `emit(std::string_view)`
+// takes each line of the result, in order. Returns false, having emitted
+// nothing, when the first bar has no closing bar line ("Not enough bars.").
+//
+// The walk keeps the lines up to the closing bar line (the first bar and what
+// stands before it) and two later lines: the target and its look-ahead, which
+// tells whether the target is the last line of the clip.
+template <class Next, class Emit>
+bool ArticulationWalk(Next&& next, Emit&& emit);
+
+// Copy Articulation from First Bar on a line list, in place. Returns false,
+// leaving the list unchanged, when the first bar has no closing bar line.
+bool CopyArticulation(ClipLineList& list);
+
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+// One later line held by the walk, with its kind.
+class HeldLine {
+ public:
+  HeldLine() = default;
+  HeldLine(const HeldLine&) = delete;
+  HeldLine& operator=(const HeldLine&) = delete;
+
+  void Set(std::string_view text) {
+    text_.assign(text.data(), text.size());
+    present_ = true;
+    kind_ = KindOf(GetObjectType(text_));
+  }
+  void SetAbsent() {
+    text_.clear();
+    present_ = false;
+    kind_ = ObjectKind::kEmpty;
+  }
+  // Takes `text` as the new line, of the same kind; `text` gets the old one.
+  void Replace(std::string& text) { text_.swap(text); }
+  void Swap(HeldLine& other) {
+    text_.swap(other.text_);
+    std::swap(present_, other.present_);
+    std::swap(kind_, other.kind_);
+  }
+  // A line beyond the end of the clip reads as the empty text.
+  bool present() const { return present_; }
+  const std::string& text() const { return text_; }
+  ObjectKind kind() const { return kind_; }
+
+ private:
+  std::string text_;
+  ObjectKind kind_ = ObjectKind::kEmpty;
+  bool present_ = false;
+};
+
+}  // namespace detail
+
+template <class Next, class Emit>
+bool ArticulationWalk(Next&& next, Emit&& emit) {
+  using detail::HeldLine;
+  constexpr ObjectKind kBar = ObjectKind::kBar;
+  constexpr ObjectKind kEmpty = ObjectKind::kEmpty;
+
+  // Lines 0 .. closing bar line. A read beyond the end stops the scan below
+  // with the empty type, so `head` never holds more than the clip has.
+  std::vector<std::string> head;
+  std::string_view view;
+  auto kind_at = [&](std::size_t i) {
+    while (head.size() <= i) {
+      if (!next(view)) return kEmpty;
+      head.emplace_back(view);
+    }
+    return KindOf(GetObjectType(head[i]));
+  };
+
+  const std::size_t start = kind_at(1) == kBar ? 2 : 1;
+
+  // The scan for the closing bar line stops at a bar line, at a line of the
+  // empty type, or at the last line of the clip (i >= count - 1). Whether
+  // line i is the last one is known from whether line i + 1 exists.
+  std::size_t closing = start;
+  ObjectKind closing_kind;
+  for (;;) {
+    ++closing;
+    closing_kind = kind_at(closing);
+    if (closing_kind == kBar || closing_kind == kEmpty) break;
+    kind_at(closing + 1);
+    if (head.size() <= closing + 1) break;
+  }
+  if (closing_kind == kEmpty) return false;
+
+  // The scan has read exactly the lines up to the closing bar line; the
+  // first target and its look-ahead follow it. The head never changes.
+  for (const std::string& line : head) emit(line);
+  const std::vector<PatternLine> pattern_lines(head.begin() + static_cast<std::ptrdiff_t>(start), head.end());
+  head = {};
+
+  HeldLine target, ahead;
+  auto pull = [&](HeldLine& line) {
+    if (next(view)) {
+      line.Set(view);
+    } else {
+      line.SetAbsent();
+    }
+  };
+  pull(target);
+  if (target.present()) pull(ahead);
+
+  // Hands the target out and makes its look-ahead the new target.
+  auto step_target = [&] {
+    if (target.present()) emit(target.text());
+    target.Swap(ahead);
+    if (target.present()) {
+      pull(ahead);
+    } else {
+      ahead.SetAbsent();
+    }
+  };
+  auto drain = [&] {
+    while (target.present()) step_target();
+  };
+
+  // A first bar with no note, chord or rest before its closing bar line has
+  // nothing to lay over a later note: every step in front of such a note
+  // would insert a pattern line and never reach one that lets the walk pass
+  // it. Such a first bar leaves the whole clip as it is.
+  bool has_note_like = false;
+  for (std::size_t i = 0; i + 1 < pattern_lines.size(); ++i) {
+    if (IsNoteLike(pattern_lines[i].kind)) has_note_like = true;
+  }
+  if (!has_note_like) {
+    drain();
+    return true;
+  }
+
+  // The pattern position counts from the first-bar start; it never passes
+  // the closing bar line, the last of `pattern_lines`.
+  std::size_t pattern = 0;
+  std::string spliced;
+  for (;;) {
+    // Restart: a target of the empty type or a bar line, or a pattern that
+    // has reached a bar line, takes the first bar again from its start. A bar
+    // line reached as target is stepped over.
+    if (target.kind() == kEmpty || target.kind() == kBar || pattern_lines[pattern].kind == kBar) {
+      pattern = 0;
+      if (target.kind() == kBar) step_target();
+    }
+
+    // Apply.
+    bool inserted = false;
+    if (IsNoteLike(target.kind())) {
+      const PatternLine& line = pattern_lines[pattern];
+      if (!IsNoteLike(line.kind)) {
+        emit(line.text);
+        inserted = true;
+      } else if (line.kind == target.kind()) {
+        if (line.kind == ObjectKind::kRest) {
+          spliced = line.text;
+          target.Replace(spliced);
+        } else if (line.Splice(target.text(), spliced)) {
+          target.Replace(spliced);
+        }
+      }
+    }
+
+    // Advance. An insertion leaves the target where it is: it moved down by
+    // one line, and so did the end of the clip.
+    ++pattern;
+    if (!inserted) step_target();
+    if (!ahead.present() || target.kind() == kEmpty) break;
+  }
+  drain();
+  return true;
+}
+
+}  // namespace brevant

@@ -1,0 +1,167 @@
+#include "cliplines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brevant {
+namespace {
+
+TEST(GetObjectType, Table) {
+  const struct {
+    std::string_view line, type;
+  } cases[] = {
+      {"|Bar", "Bar"},
+      {"|Note|Len:4|Pos:0", "Note"},
+      {"|Chord|Len:8|Pos:-1,1", "Chord"},
+      {"||Note", "|Note"},
+      {"||", "|"},
+      {"|", ""},
+      {"Note|Len:4", ""},
+      {"", ""},
+      {"|Rest|", "Rest"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetObjectType(c.line), c.type) << c.line;
+}
+
+TEST(GetFieldValue, PosTable) {
+  const struct {
+    std::string_view line, whole, first;
+  } cases[] = {
+      {"|Chord|Len:8|Pos:-1,1|Opt:Up", "-1,1", "-1"},
+      {"|Note|Len:4|Pos:0", "0", "0"},
+      {"|Note|Pos:|Len:4", "", ""},
+      {"|Note|Len:4", "", ""},
+      {"|Note|XPos:7|Pos:0", "7", "7"},
+      {"|Note|Len:4|pos:3", "", ""},
+      {"|Note|Pos", "", ""},
+      {"|Note|Pos: 1 2|", " 1 2", " 1 2"},
+      {"|Note|Posx:1|Pos:2", "2", "2"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetFieldValue("Pos", c.line, true), c.whole) << c.line;
+    EXPECT_EQ(GetFieldValue("Pos", c.line, false), c.first) << c.line;
+  }
+}
+
+using Lines = std::vector<std::string>;
+
+struct WalkCase {
+  const char* name;
+  Lines input;
+  Lines expected;  // the result; empty with refused = true
+  bool refused = false;
+};
+
+class CopyArticulationTest : public testing::TestWithParam<WalkCase> {};
+
+TEST_P(CopyArticulationTest, GivesTheExpectedLines) {
+  const WalkCase& c = GetParam();
+  Lines list = c.input;
+  const bool walked = CopyArticulation(list);
+  EXPECT_EQ(walked, !c.refused);
+  EXPECT_EQ(list, c.refused ? c.input : c.expected);
+}
+
+// The same walk over a stream must give the same lines.
+TEST_P(CopyArticulationTest, StreamGivesTheSameLines) {
+  const WalkCase& c = GetParam();
+  std::size_t i = 0;
+  Lines out;
+  const bool walked = ArticulationWalk(
+      [&](std::string_view& line) {
+        if (i == c.input.size()) return false;
+        line = c.input[i++];
+        return true;
+      },
+      [&](std::string_view line) { out.emplace_back(line); });
+  EXPECT_EQ(walked, !c.refused);
+  EXPECT_EQ(out, c.refused ? Lines{} : c.expected);
+}
+
+const WalkCase kWalkCases[] = {
+    {"ExampleA",
+     {"header line", "|Note|Len:4|Art:Stacc|Pos:0", "|Note|Len:8|Pos:1", "|Bar", "|Note|Len:2|Pos:3",
+      "|Note|Len:2|Pos:5", "|Note|Len:2|Pos:7", "|Bar", "|Chord|Len:4|Pos:-1,1", "|Rest|Len:4", "end line"},
+     {"header line", "|Note|Len:4|Art:Stacc|Pos:0", "|Note|Len:8|Pos:1", "|Bar", "|Note|Len:4|Art:Stacc|Pos:3",
+      "|Note|Len:8|Pos:5", "|Note|Len:4|Art:Stacc|Pos:7", "|Bar", "|Chord|Len:4|Pos:-1,1", "|Rest|Len:4",
+      "end line"}},
+    {"ExampleB",
+     {"header line", "|Bar", "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:-1,1|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar",
+      "|Chord|Len:2|Pos:2,4,6", "|Rest|Len:2", "|Bar", "|Chord|Len:4|Pos:0,3", "end line"},
+     {"header line", "|Bar", "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:-1,1|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar",
+      "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:2,4,6|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar", "|Mark|Kind:x",
+      "|Chord|Len:4|Art:Acc|Pos:0,3|Opt:Up", "end line"}},
+    {"ExampleBAgainChangesNothing",
+     {"header line", "|Bar", "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:-1,1|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar",
+      "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:2,4,6|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar", "|Mark|Kind:x",
+      "|Chord|Len:4|Art:Acc|Pos:0,3|Opt:Up", "end line"},
+     {"header line", "|Bar", "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:-1,1|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar",
+      "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:2,4,6|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar", "|Mark|Kind:x",
+      "|Chord|Len:4|Art:Acc|Pos:0,3|Opt:Up", "end line"}},
+    // Refusals: no closing bar line for the first bar.
+    {"EmptyList", {}, {}, true},
+    {"OneLine", {"h"}, {}, true},
+    {"HeaderAndBar", {"h", "|Bar"}, {}, true},
+    {"NoBarLine", {"h", "|Note|Pos:0", "|Note|Pos:1", "end"}, {}, true},
+    {"EmptyTypeInsideFirstBar", {"h", "|Note|Pos:0", "", "|Bar", "|Note|Pos:1", "end"}, {}, true},
+    {"LastLineIsNotABar", {"h", "|Note|Pos:0", "|Note|Pos:1"},
+     {"h", "|Note|Pos:0", "|Note|Pos:1"}},
+    // Walks that change nothing.
+    {"OneFullBar", {"h", "|Note|Pos:0", "|Bar", "end"}, {"h", "|Note|Pos:0", "|Bar", "end"}},
+    {"ClosingBarIsLastLine", {"h", "|Note|Pos:0", "|Bar"}, {"h", "|Note|Pos:0", "|Bar"}},
+    // The last line is a target only right after a bar line that was stepped over.
+    {"LastNoteAfterClosingBar", {"h", "|Note|A|Pos:0", "|Bar", "|Note|Pos:5"},
+     {"h", "|Note|A|Pos:0", "|Bar", "|Note|A|Pos:5"}},
+    {"LastNoteNotATarget", {"h", "|Note|A|Pos:0", "|Note|B|Pos:1", "|Bar", "|Note|Pos:5", "|Note|Pos:6"},
+     {"h", "|Note|A|Pos:0", "|Note|B|Pos:1", "|Bar", "|Note|A|Pos:5", "|Note|Pos:6"}},
+    {"LastNoteAfterSteppedOverBar", {"h", "|Note|A|Pos:0", "|Bar", "|Note|Pos:5", "|Bar", "|Note|Pos:6"},
+     {"h", "|Note|A|Pos:0", "|Bar", "|Note|A|Pos:5", "|Bar", "|Note|A|Pos:6"}},
+    // Pos splicing.
+    {"TargetWithoutPosKeepsItsText", {"h", "|Note|A|Pos:0", "|Bar", "|Note|Len:2", "|Note|Pos:|x", "e"},
+     {"h", "|Note|A|Pos:0", "|Bar", "|Note|Len:2", "|Note|Pos:|x", "e"}},
+    {"PatternWithoutPosLeavesTarget", {"h", "|Note|A", "|Bar", "|Note|Pos:3", "e"},
+     {"h", "|Note|A", "|Bar", "|Note|Pos:3", "e"}},
+    {"PatternWithEmptyPos", {"h", "|Note|Pos:|A", "|Bar", "|Note|Pos:3", "e"},
+     {"h", "|Note|Pos:|A", "|Bar", "|Note|Pos:3|A", "e"}},
+    {"PatternEndsWithPos", {"h", "|Note|A|Pos", "|Bar", "|Note|Pos:3", "e"},
+     {"h", "|Note|A|Pos", "|Bar", "|Note|A|Pos3", "e"}},
+    {"RestBecomesCopy", {"h", "|Rest|Len:8|Pos:1", "|Bar", "|Rest|Len:2|Pos:-4", "e"},
+     {"h", "|Rest|Len:8|Pos:1", "|Bar", "|Rest|Len:8|Pos:1", "e"}},
+    {"OtherNoteLikeTypeUsesUpPattern", {"h", "|Note|A|Pos:0", "|Rest|R", "|Bar", "|Rest|x", "|Note|Pos:2", "e"},
+     {"h", "|Note|A|Pos:0", "|Rest|R", "|Bar", "|Rest|x", "|Note|Pos:2", "e"}},
+    // Bar lines further on.
+    {"TwoBarsInARowFurtherOn",
+     {"h", "|Note|A|Pos:0", "|Note|B|Pos:1", "|Bar", "|Note|Pos:2", "|Note|Pos:3", "|Bar", "|Bar", "|Note|Pos:4",
+      "e"},
+     {"h", "|Note|A|Pos:0", "|Note|B|Pos:1", "|Bar", "|Note|A|Pos:2", "|Note|B|Pos:3", "|Bar", "|Bar",
+      "|Note|B|Pos:4", "e"}},
+    {"SecondBarRightAfterClosingBar", {"h", "|Note|A|Pos:0", "|Bar", "|Bar", "|Note|Pos:4", "e"},
+     {"h", "|Note|A|Pos:0", "|Bar", "|Bar", "|Note|A|Pos:4", "e"}},
+    {"LongerLaterBarRestartsPattern", {"h", "|Note|A|Pos:0", "|Bar", "|Note|Pos:1", "|Note|Pos:2", "e"},
+     {"h", "|Note|A|Pos:0", "|Bar", "|Note|A|Pos:1", "|Note|A|Pos:2", "e"}},
+    // Lines 1 and 2 both bar lines: the pattern starts with a bar line.
+    {"PatternStartsWithBar", {"h", "|Bar", "|Bar", "|Note|A|Pos:0", "|Bar", "|Note|Pos:5", "|Clef|x", "e"},
+     {"h", "|Bar", "|Bar", "|Note|A|Pos:0", "|Bar", "|Bar", "|Note|A|Pos:5", "|Clef|x", "e"}},
+    // An empty first-bar start line is inserted like an other object.
+    {"EmptyFirstBarStart", {"h", "", "|Note|A|Pos:0", "|Bar", "|Note|Pos:5", "e"},
+     {"h", "", "|Note|A|Pos:0", "|Bar", "", "|Note|A|Pos:5", "e"}},
+    // Insertion in front of the last line happens once, then the walk ends.
+    {"InsertBeforeLastLine", {"h", "|Mark|m", "|Note|A|Pos:0", "|Bar", "|Note|Pos:5"},
+     {"h", "|Mark|m", "|Note|A|Pos:0", "|Bar", "|Mark|m", "|Note|Pos:5"}},
+    // A first bar with no note, chord or rest leaves the clip as it is.
+    {"NoteLessFirstBar", {"h", "|Mark|m", "|Clef|c", "|Bar", "|Note|Pos:5", "|Bar", "|Rest|r", "e"},
+     {"h", "|Mark|m", "|Clef|c", "|Bar", "|Note|Pos:5", "|Bar", "|Rest|r", "e"}},
+    {"BarOnlyFirstBar", {"h", "|Bar", "|Bar", "|Bar", "|Note|Pos:5", "|Note|Pos:6", "e"},
+     {"h", "|Bar", "|Bar", "|Bar", "|Note|Pos:5", "|Note|Pos:6", "e"}},
+    // A line of the empty type further on ends the walk; the rest is kept.
+    {"WalkEndsAtEmptyType", {"h", "|Note|A|Pos:0", "|Bar", "|Note|Pos:1", "text", "|Note|Pos:2", "e"},
+     {"h", "|Note|A|Pos:0", "|Bar", "|Note|A|Pos:1", "text", "|Note|Pos:2", "e"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Walks, CopyArticulationTest, testing::ValuesIn(kWalkCases),
+                         [](const testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace brevant

@@ -1,0 +1,112 @@
+// Text-line files: files and standard streams read and written as lines.
+//
+// Reading follows the text-line rule: a CR ends a line and an LF right after
+// it belongs to that line end; any other LF is an ordinary character; the byte
+// 0x1A or the physical end ends the text; text after the last line end is one
+// more line; lines have no length limit. Writing puts CR LF after every line.
+//
+// Both sides go through a fixed buffer, so a stream of any size is handled in
+// constant memory (apart from one line that is longer than the buffer).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ioerror.h"
+
+namespace brevant {
+
+#ifdef _WIN32
+using NativePath = std::wstring;
+#else
+using NativePath = std::string;
+#endif
+
+// One open file or standard stream. Owns the handle of a file it opened and
+// closes it when destroyed; a standard stream is borrowed and left open.
+class FileHandle {
+ public:
+  static FileHandle OpenForReading(const NativePath& path);
+  // Creates the file, or empties it when it exists.
+  static FileHandle CreateForWriting(const NativePath& path);
+  static FileHandle StandardInput();
+  static FileHandle StandardOutput();
+  static FileHandle StandardError();
+
+  FileHandle(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle();
+
+  // Reads up to `size` bytes; 0 at the end. A broken pipe counts as the end.
+  std::size_t Read(char* data, std::size_t size);
+  // Writes all `size` bytes; a short write is "Disk full".
+  void Write(const char* data, std::size_t size);
+  // Closes an owned handle, reporting a failure; a borrowed one is let go.
+  void Close();
+  bool is_open() const;
+
+ private:
+#ifdef _WIN32
+  using Native = void*;
+#else
+  using Native = int;
+#endif
+  FileHandle(Native handle, bool owned) : handle_(handle), owned_(owned) {}
+  void Release() noexcept;
+
+  Native handle_;
+  bool owned_;
+};
+
+class LineReader {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  explicit LineReader(FileHandle file, std::size_t buffer_size = kBufferSize);
+
+  // The next line, without its line end. The view stays valid until the next
+  // call. Returns false at the end of the text.
+  bool Next(std::string_view& line);
+  bool ReadLine(std::string& line);
+  void Close() { file_.Close(); }
+
+ private:
+  bool Fill();
+
+  FileHandle file_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;   // physical end or 0x1A reached: read no further
+  bool skip_lf_ = false;  // the last buffer ended with the CR of a line end
+  std::string long_line_;  // a line that spans buffers
+};
+
+class LineWriter {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  explicit LineWriter(FileHandle file, std::size_t buffer_size = kBufferSize);
+
+  // Writes the line's bytes, then CR LF.
+  void WriteLine(std::string_view line);
+  // Writes bytes as they are.
+  void Write(std::string_view bytes);
+  void Flush();
+  // Flushes and closes. A writer destroyed without Close drops what it holds.
+  void Close();
+
+ private:
+  FileHandle file_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+};
+
+// Reads the whole text of `file` as lines.
+std::vector<std::string> ReadAllLines(FileHandle file);
+
+}  // namespace brevant
