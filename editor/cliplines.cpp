@@ -4,32 +4,25 @@
 
 namespace brevant {
 
-// Clip lines are short, so the scans below are plain loops: a library search
-// call per field costs more than the few characters it looks at.
-
 std::string_view GetObjectType(std::string_view line) {
   if (line.size() < 2 || line[0] != '|') return {};
   // The first character after the leading "|" is taken whatever it is.
-  std::size_t end = 2;
-  while (end < line.size() && line[end] != '|') ++end;
-  return line.substr(1, end - 1);
+  const std::size_t end = line.find('|', 2);
+  return line.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
 }
 
 std::string_view GetFieldValue(std::string_view name, std::string_view line, bool WholeValue) {
   // The first occurrence of "name:", which may lie inside a longer field
-  // name or inside another field's value.
-  const std::size_t size = line.size();
-  const std::size_t key = name.size() + 1;
-  std::size_t at = 0;
-  for (;; ++at) {
-    if (at + key > size) return {};
-    std::size_t i = 0;
-    while (i < name.size() && line[at + i] == name[i]) ++i;
-    if (i == name.size() && line[at + i] == ':') break;
+  // name or inside another field's value: the first colon that has the name
+  // right in front of it. A line holds far fewer colons than characters.
+  std::size_t colon = name.size();
+  for (;; ++colon) {
+    colon = line.find(':', colon);
+    if (colon == std::string_view::npos) return {};
+    if (line.substr(colon - name.size(), name.size()) == name) break;
   }
-  std::size_t end = at + key;
-  while (end < size && line[end] != '|' && (WholeValue || line[end] != ',')) ++end;
-  return line.substr(at + key, end - at - key);
+  const std::string_view rest = line.substr(colon + 1);
+  return rest.substr(0, WholeValue ? rest.find('|') : rest.find_first_of(",|"));
 }
 
 ObjectKind KindOf(std::string_view type) {
@@ -53,10 +46,12 @@ PatternLine::PatternLine(std::string_view line)
 bool PatternLine::Splice(std::string_view target, std::string& out) const {
   const std::string_view own = GetFieldValue("Pos", target, true);
   if (splice_at == std::string_view::npos || own.empty()) return false;
-  const std::string_view line = text;
-  out.assign(line.data(), splice_at);
-  out.append(own);
-  out.append(line.substr(resume_at));
+  const std::size_t tail = text.size() - resume_at;
+  out.resize(splice_at + own.size() + tail);
+  char* to = out.data();
+  text.copy(to, splice_at);
+  own.copy(to + splice_at, own.size());
+  text.copy(to + splice_at + own.size(), tail, resume_at);
   return true;
 }
 

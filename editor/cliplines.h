@@ -97,11 +97,6 @@ class HeldLine {
   }
   // Takes `text` as the new line, of the same kind; `text` gets the old one.
   void Replace(std::string& text) { text_.swap(text); }
-  void Swap(HeldLine& other) {
-    text_.swap(other.text_);
-    std::swap(present_, other.present_);
-    std::swap(kind_, other.kind_);
-  }
   // A line beyond the end of the clip reads as the empty text.
   bool present() const { return present_; }
   const std::string& text() const { return text_; }
@@ -155,7 +150,11 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
   const std::vector<PatternLine> pattern_lines(head.begin() + static_cast<std::ptrdiff_t>(start), head.end());
   head = {};
 
-  HeldLine target, ahead;
+  // The target and its look-ahead take turns in two held lines, so moving
+  // on by one line copies no text.
+  HeldLine held[2];
+  HeldLine* target = &held[0];
+  HeldLine* ahead = &held[1];
   auto pull = [&](HeldLine& line) {
     if (next(view)) {
       line.Set(view);
@@ -163,21 +162,21 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
       line.SetAbsent();
     }
   };
-  pull(target);
-  if (target.present()) pull(ahead);
+  pull(*target);
+  if (target->present()) pull(*ahead);
 
   // Hands the target out and makes its look-ahead the new target.
   auto step_target = [&] {
-    if (target.present()) emit(target.text());
-    target.Swap(ahead);
-    if (target.present()) {
-      pull(ahead);
+    if (target->present()) emit(target->text());
+    std::swap(target, ahead);
+    if (target->present()) {
+      pull(*ahead);
     } else {
-      ahead.SetAbsent();
+      ahead->SetAbsent();
     }
   };
   auto drain = [&] {
-    while (target.present()) step_target();
+    while (target->present()) step_target();
   };
 
   // A first bar with no note, chord or rest before its closing bar line has
@@ -201,24 +200,24 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
     // Restart: a target of the empty type or a bar line, or a pattern that
     // has reached a bar line, takes the first bar again from its start. A bar
     // line reached as target is stepped over.
-    if (target.kind() == kEmpty || target.kind() == kBar || pattern_lines[pattern].kind == kBar) {
+    if (target->kind() == kEmpty || target->kind() == kBar || pattern_lines[pattern].kind == kBar) {
       pattern = 0;
-      if (target.kind() == kBar) step_target();
+      if (target->kind() == kBar) step_target();
     }
 
     // Apply.
     bool inserted = false;
-    if (IsNoteLike(target.kind())) {
+    if (IsNoteLike(target->kind())) {
       const PatternLine& line = pattern_lines[pattern];
       if (!IsNoteLike(line.kind)) {
         emit(line.text);
         inserted = true;
-      } else if (line.kind == target.kind()) {
+      } else if (line.kind == target->kind()) {
         if (line.kind == ObjectKind::kRest) {
           spliced = line.text;
-          target.Replace(spliced);
-        } else if (line.Splice(target.text(), spliced)) {
-          target.Replace(spliced);
+          target->Replace(spliced);
+        } else if (line.Splice(target->text(), spliced)) {
+          target->Replace(spliced);
         }
       }
     }
@@ -227,7 +226,7 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
     // one line, and so did the end of the clip.
     ++pattern;
     if (!inserted) step_target();
-    if (!ahead.present() || target.kind() == kEmpty) break;
+    if (!ahead->present() || target->kind() == kEmpty) break;
   }
   drain();
   return true;

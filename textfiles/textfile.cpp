@@ -3,20 +3,6 @@
 #include <cstring>
 
 namespace brevant {
-namespace {
-
-// Most lines are short: a plain loop finds their end sooner than a library
-// call; a long line goes on with memchr.
-const char* FindCr(const char* from, std::size_t size) {
-  const std::size_t near = size < 64 ? size : 64;
-  for (std::size_t i = 0; i < near; ++i) {
-    if (from[i] == '\r') return from + i;
-  }
-  if (near == size) return nullptr;
-  return static_cast<const char*>(std::memchr(from + near, '\r', size - near));
-}
-
-}  // namespace
 
 LineReader::LineReader(FileHandle file, std::size_t buffer_size)
     : file_(std::move(file)), buffer_(buffer_size) {}
@@ -54,7 +40,7 @@ bool LineReader::Next(std::string_view& line) {
     }
     const char* from = buffer_.data() + pos_;
     const std::size_t left = end_ - pos_;
-    const char* cr = FindCr(from, left);
+    const char* cr = static_cast<const char*>(std::memchr(from, '\r', left));
     if (cr == nullptr) {
       if (!spans) long_line_.clear();
       long_line_.append(from, left);
