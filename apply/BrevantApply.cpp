@@ -37,7 +37,7 @@ int Run() {
   brevant::LineReader in(brevant::FileHandle::StandardInput());
   brevant::LineWriter out(brevant::FileHandle::StandardOutput());
   const bool walked = brevant::ArticulationWalk([&](std::string_view& line) { return in.Next(line); },
-                                                [&](std::string_view line) { out.WriteLine(line); });
+                                                [&](std::string_view line, brevant::LineFate) { out.WriteLine(line); });
   if (!walked) {
     ToStandardError("Not enough bars.\r\n");
     return 1;

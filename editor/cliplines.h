@@ -60,13 +60,17 @@ struct PatternLine {
 // The walk of Copy Articulation from First Bar over a stream of lines.
 //
 // `next(std::string_view&)` yields the next line (the view stays valid until
-// the following call) and returns false at the end. `emit(std::string_view)`
-// takes each line of the result, in order. Returns false, having emitted
+// the following call) and returns false at the end. `emit(std::string_view,
+// LineFate)` takes each line of the result, in order, with what became of it:
+// every line read is emitted once, kept or changed, and inserted copies of
+// pattern lines come in between. Returns false, having emitted
 // nothing, when the first bar has no closing bar line ("Not enough bars.").
 //
 // The walk keeps the lines up to the closing bar line (the first bar and what
 // stands before it) and two later lines: the target and its look-ahead, which
 // tells whether the target is the last line of the clip.
+enum class LineFate { kKept, kChanged, kInserted };
+
 template <class Next, class Emit>
 bool ArticulationWalk(Next&& next, Emit&& emit);
 
@@ -88,6 +92,7 @@ class HeldLine {
   void Set(std::string_view text) {
     text_.assign(text.data(), text.size());
     present_ = true;
+    changed_ = false;
     kind_ = KindOf(GetObjectType(text_));
   }
   void SetAbsent() {
@@ -96,16 +101,21 @@ class HeldLine {
     kind_ = ObjectKind::kEmpty;
   }
   // Takes `text` as the new line, of the same kind; `text` gets the old one.
-  void Replace(std::string& text) { text_.swap(text); }
+  void Replace(std::string& text) {
+    text_.swap(text);
+    changed_ = true;
+  }
   // A line beyond the end of the clip reads as the empty text.
   bool present() const { return present_; }
   const std::string& text() const { return text_; }
   ObjectKind kind() const { return kind_; }
+  LineFate fate() const { return changed_ ? LineFate::kChanged : LineFate::kKept; }
 
  private:
   std::string text_;
   ObjectKind kind_ = ObjectKind::kEmpty;
   bool present_ = false;
+  bool changed_ = false;
 };
 
 }  // namespace detail
@@ -146,7 +156,7 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
 
   // The scan has read exactly the lines up to the closing bar line; the
   // first target and its look-ahead follow it. The head never changes.
-  for (const std::string& line : head) emit(line);
+  for (const std::string& line : head) emit(line, LineFate::kKept);
   const std::vector<PatternLine> pattern_lines(head.begin() + static_cast<std::ptrdiff_t>(start), head.end());
   head = {};
 
@@ -167,7 +177,7 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
 
   // Hands the target out and makes its look-ahead the new target.
   auto step_target = [&] {
-    if (target->present()) emit(target->text());
+    if (target->present()) emit(target->text(), target->fate());
     std::swap(target, ahead);
     if (target->present()) {
       pull(*ahead);
@@ -210,7 +220,7 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
     if (IsNoteLike(target->kind())) {
       const PatternLine& line = pattern_lines[pattern];
       if (!IsNoteLike(line.kind)) {
-        emit(line.text);
+        emit(line.text, LineFate::kInserted);
         inserted = true;
       } else if (line.kind == target->kind()) {
         if (line.kind == ObjectKind::kRest) {

@@ -64,7 +64,7 @@ class FileHandle {
 
 class LineReader {
  public:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
   explicit LineReader(FileHandle file, std::size_t buffer_size = kBufferSize);
 
@@ -88,7 +88,7 @@ class LineReader {
 
 class LineWriter {
  public:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
   explicit LineWriter(FileHandle file, std::size_t buffer_size = kBufferSize);
 

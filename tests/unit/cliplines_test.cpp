@@ -75,7 +75,7 @@ TEST_P(CopyArticulationTest, StreamGivesTheSameLines) {
         line = c.input[i++];
         return true;
       },
-      [&](std::string_view line) { out.emplace_back(line); });
+      [&](std::string_view line, LineFate) { out.emplace_back(line); });
   EXPECT_EQ(walked, !c.refused);
   EXPECT_EQ(out, c.refused ? Lines{} : c.expected);
 }
