@@ -5,7 +5,7 @@ Usage: apply_vs_cat.py BREVANTAPPLY [LINES ...]
 Each clip starts with an other object in its first bar, so every later bar
 gets one inserted line. Prints a Markdown table.
 """
-import os, resource, subprocess, sys, tempfile, time
+import os, subprocess, sys, tempfile, time
 
 def make_clip(path, lines):
     bars = (lines - 6) // 3
@@ -21,21 +21,22 @@ def make_clip(path, lines):
         f.write(b"".join(chunk))
         f.write(b"!NoteWorthyComposerClip-End\r\n")
 
-def run(cmd, clip, repeat=15):
-    """Best wall time in ms and peak RSS in MiB of `cmd < clip > /dev/null`."""
-    best = float("inf"); peak = 0
+def best_time(cmd, clip, repeat=21):
+    """Best wall time in ms of `cmd < clip > /dev/null`."""
+    best = float("inf")
     for _ in range(repeat):
         with open(clip, "rb") as stdin, open(os.devnull, "wb") as stdout:
             start = time.perf_counter()
-            # subprocess starts the child with vfork, so its peak memory is
-            # its own, not a copy of this interpreter's.
-            child = subprocess.Popen(cmd, stdin=stdin, stdout=stdout)
-            _, status, usage = os.wait4(child.pid, 0)
-            child.returncode = 0
+            subprocess.run(cmd, stdin=stdin, stdout=stdout, check=True)
             best = min(best, (time.perf_counter() - start) * 1000)
-            peak = max(peak, usage.ru_maxrss / 1024)
-            assert os.waitstatus_to_exitcode(status) == 0, cmd
-    return best, peak
+    return best
+
+def peak_memory(cmd, clip):
+    """Peak resident memory in MiB, as GNU time measures it."""
+    with open(clip, "rb") as stdin, open(os.devnull, "wb") as stdout:
+        out = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd, stdin=stdin, stdout=stdout,
+                             stderr=subprocess.PIPE, check=True).stderr
+    return int(out.split()[-1]) / 1024
 
 def main():
     apply = os.path.abspath(sys.argv[1])
@@ -48,9 +49,9 @@ def main():
             clip = os.path.join(work, "clip.txt")
             make_clip(clip, lines)
             mb = os.path.getsize(clip) / 1e6
-            run([apply], clip, 2)  # page cache warm
-            c, cm = run([cat], clip)
-            a, am = run([apply], clip)
+            best_time([apply], clip, 2)  # page cache warm
+            c, a = best_time([cat], clip), best_time([apply], clip)
+            cm, am = peak_memory([cat], clip), peak_memory([apply], clip)
             print(f"| {lines:,} | {mb:.1f} | {c:.1f} | {a:.1f} | {a / c:.2f} | {cm:.1f} | {am:.1f} |")
 
 if __name__ == "__main__":

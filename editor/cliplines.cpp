@@ -4,11 +4,15 @@
 
 namespace brevant {
 
+// Object types and field values are a few characters long: plain loops find
+// their ends sooner than a library search would.
+
 std::string_view GetObjectType(std::string_view line) {
   if (line.size() < 2 || line[0] != '|') return {};
   // The first character after the leading "|" is taken whatever it is.
-  const std::size_t end = line.find('|', 2);
-  return line.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
+  std::size_t end = 2;
+  while (end < line.size() && line[end] != '|') ++end;
+  return line.substr(1, end - 1);
 }
 
 std::string_view GetFieldValue(std::string_view name, std::string_view line, bool WholeValue) {
@@ -21,8 +25,10 @@ std::string_view GetFieldValue(std::string_view name, std::string_view line, boo
     if (colon == std::string_view::npos) return {};
     if (line.substr(colon - name.size(), name.size()) == name) break;
   }
-  const std::string_view rest = line.substr(colon + 1);
-  return rest.substr(0, WholeValue ? rest.find('|') : rest.find_first_of(",|"));
+  const std::size_t begin = colon + 1;
+  std::size_t end = begin;
+  while (end < line.size() && line[end] != '|' && (WholeValue || line[end] != ',')) ++end;
+  return line.substr(begin, end - begin);
 }
 
 ObjectKind KindOf(std::string_view type) {
