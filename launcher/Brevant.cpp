@@ -1,0 +1,315 @@
+// Brevant: the user tool that the host runs.
+//
+// It hands the clip on standard input to the editor BrevantApp through two
+// exchange files in its own folder, waits until the editor has finished, and
+// relays the accepted text to standard output (exit code 0), or reports
+// "Cancelled." (exit code 1). One main sequence, one thread:
+//
+//   1. the exchange folder is the folder of this executable;
+//   2. the editor must lie there, else "Cannot execute program <path>";
+//   3. the folder is locked for this run, so two launchers never share it;
+//   4. a result left from an earlier run is deleted, and must be gone;
+//   5. the clip is copied line by line into "BV_INPUT.$$$";
+//   6. the editor is started on "BV_INPUT.$$$ BV_OUTPUT.$$$" in that folder;
+//   7. the files are tested at once and then whenever the editor ends or
+//      500 ms have passed: the input file first, then the output file;
+//   8. an accepted "BV_OUTPUT.$$$" is copied line by line to standard output.
+//
+// Paths are wide, so folders outside the ANSI code page work; the bytes of
+// the clip are never converted. Messages go to standard output, and those
+// that explain an exit code 1 other than a cancel go to standard error too,
+// which is what the host shows the user then.
+#include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "textfile.h"
+
+namespace {
+
+using brevant::FileHandle;
+using brevant::IoError;
+using brevant::LineReader;
+using brevant::LineWriter;
+
+constexpr wchar_t kEditorName[] = L"BrevantApp.exe";
+constexpr wchar_t kInputName[] = L"BV_INPUT.$$$";
+constexpr wchar_t kOutputName[] = L"BV_OUTPUT.$$$";
+constexpr wchar_t kLockName[] = L"BV_LOCK.$$$";
+constexpr wchar_t kEditorParameters[] = L"BV_INPUT.$$$ BV_OUTPUT.$$$";
+constexpr DWORD kPollPeriodMs = 500;
+
+// The full path of this executable, of any length.
+std::wstring OwnPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(path.size());
+    const DWORD got = GetModuleFileNameW(nullptr, path.data(), size);
+    if (got < size) {
+      path.resize(got);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+// Everything up to and including the last backslash; empty without one.
+std::wstring_view FolderOf(std::wstring_view path) {
+  const std::size_t slash = path.rfind(L'\\');
+  return slash == std::wstring_view::npos ? std::wstring_view() : path.substr(0, slash + 1);
+}
+
+std::wstring_view NameOf(std::wstring_view path) { return path.substr(FolderOf(path).size()); }
+
+// A path as the host reads text: 8-bit, in the ANSI code page.
+std::string Ansi(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), size, result.data(), bytes, nullptr, nullptr);
+  return result;
+}
+
+// An entry of that name exists and is not a folder.
+bool Present(const std::wstring& path) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(path.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The paths of one hand-off, all in the exchange folder.
+struct Exchange {
+  std::wstring folder;
+  std::wstring editor;
+  std::wstring input;
+  std::wstring output;
+  std::wstring lock;
+};
+
+Exchange ExchangeIn(std::wstring_view folder) {
+  const std::wstring base(folder);
+  return {base, base + kEditorName, base + kInputName, base + kOutputName, base + kLockName};
+}
+
+// Holds the exchange folder for this run. The lock file is opened with no
+// sharing and deleted when its handle closes, so the system lets it go even
+// when this process is killed: it can never be left stale.
+class FolderLock {
+ public:
+  // Empty when another run holds the folder.
+  static std::optional<FolderLock> Take(const std::wstring& path) {
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return FolderLock(handle);
+    const DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION) return std::nullopt;
+    throw IoError(static_cast<int>(error));
+  }
+  FolderLock(FolderLock&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  FolderLock& operator=(FolderLock&&) = delete;
+  ~FolderLock() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+  }
+
+ private:
+  explicit FolderLock(HANDLE handle) : handle_(handle) {}
+  HANDLE handle_;
+};
+
+// The editor's process; empty when the shell started none.
+class Process {
+ public:
+  explicit Process(HANDLE handle) : handle_(handle) {}
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+  }
+  // Waits until the process ends, at most `ms`; true when it has ended.
+  bool WaitForEnd(DWORD ms) const {
+    if (handle_ == nullptr) {
+      Sleep(ms);
+      return false;
+    }
+    return WaitForSingleObject(handle_, ms) == WAIT_OBJECT_0;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// A line that explains an exit code 1 to the user: on standard error, which
+// the host shows then, as well as in the buffered standard output.
+void Explain(LineWriter& out, std::string_view line) {
+  std::string text(line);
+  text += "\r\n";
+  try {
+    FileHandle::StandardError().Write(text.data(), text.size());
+  } catch (const IoError&) {
+    // Standard output still carries it.
+  }
+  out.WriteLine(line);
+}
+
+// Step 4: a result of an earlier run must not pass for this run's result.
+void ClearStaleResult(const Exchange& exchange) {
+  if (!Present(exchange.output)) return;
+  const DWORD error = DeleteFileW(exchange.output.c_str()) ? ERROR_ACCESS_DENIED : GetLastError();
+  // Deleted but still there means another process holds it open.
+  if (Present(exchange.output)) throw IoError(static_cast<int>(error));
+}
+
+// Step 5: the clip, by the text-line rule, into a closed input exchange file.
+void CopyClip(const Exchange& exchange) {
+  LineWriter file(FileHandle::CreateForWriting(exchange.input));
+  LineReader in(FileHandle::StandardInput());
+  std::string_view line;
+  while (in.Next(line)) file.WriteLine(line);
+  file.Close();
+}
+
+// Step 6: the editor, with this launcher holding its process handle.
+HANDLE StartEditor(const Exchange& exchange) {
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.hwnd = nullptr;
+  info.lpVerb = L"open";
+  info.lpFile = exchange.editor.c_str();
+  info.lpParameters = kEditorParameters;
+  info.lpDirectory = exchange.folder.empty() ? nullptr : exchange.folder.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&info)) return INVALID_HANDLE_VALUE;
+  return info.hProcess;
+}
+
+enum class Ending { kAccepted, kCancelled, kAbandoned };
+
+// Step 7: the input exchange file is there while the editor works on it.
+// The editor writes and closes the output file before it deletes the input
+// file, and deletes the input file before it ends, so when its process has
+// ended the files are tested once more before the input counts as orphaned.
+Ending WaitForEditor(const Exchange& exchange, const Process& editor) {
+  while (Present(exchange.input)) {
+    if (editor.WaitForEnd(kPollPeriodMs) && Present(exchange.input)) return Ending::kAbandoned;
+  }
+  return Present(exchange.output) ? Ending::kAccepted : Ending::kCancelled;
+}
+
+// Step 8: the accepted text, by the text-line rule; the file stays.
+void Relay(const Exchange& exchange, LineWriter& out) {
+  LineReader file(FileHandle::OpenForReading(exchange.output));
+  std::string_view line;
+  while (file.Next(line)) out.WriteLine(line);
+  file.Close();
+}
+
+// The offset of a step's code in this executable, which the linker's map
+// turns back into the step's name.
+template <class Function>
+std::uintptr_t CodeOf(Function* function) {
+  return reinterpret_cast<std::uintptr_t>(function) - reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
+}
+
+// "Exception IoError in module Brevant.exe at 0000A1B2.\nFile access denied."
+std::string FailureReport(std::string_view module, std::uintptr_t at, std::string_view message) {
+  char location[9];
+  std::snprintf(location, sizeof location, "%08X", static_cast<unsigned>(at & 0xFFFFFFFFu));
+  std::string report = "Exception IoError in module ";
+  report += module;
+  report += " at ";
+  report += location;
+  report += ".\n";
+  report += brevant::AsSentence(message);
+  return report;
+}
+
+int Run() {
+  const std::wstring own_path = OwnPath();
+  const Exchange exchange = ExchangeIn(FolderOf(own_path));
+  LineWriter out(FileHandle::StandardOutput());
+  std::uintptr_t at = 0;
+  try {
+    if (!Present(exchange.editor)) {
+      Explain(out, "Cannot execute program " + Ansi(exchange.editor));
+      out.Close();
+      return 1;
+    }
+    at = CodeOf(&FolderLock::Take);
+    const std::optional<FolderLock> lock = FolderLock::Take(exchange.lock);
+    if (!lock) {
+      Explain(out, "Another hand-off is already running in " + Ansi(exchange.folder));
+      out.Close();
+      return 1;
+    }
+    at = CodeOf(&ClearStaleResult);
+    ClearStaleResult(exchange);
+    at = CodeOf(&CopyClip);
+    CopyClip(exchange);
+    at = CodeOf(&StartEditor);
+    const HANDLE started = StartEditor(exchange);
+    if (started == INVALID_HANDLE_VALUE) {
+      DeleteFileW(exchange.input.c_str());  // no editor will ever take it
+      Explain(out, "Cannot execute program " + Ansi(exchange.editor));
+      out.Close();
+      return 1;
+    }
+    const Process editor(started);
+    at = CodeOf(&WaitForEditor);
+    switch (WaitForEditor(exchange, editor)) {
+      case Ending::kAccepted:
+        at = CodeOf(&Relay);
+        Relay(exchange, out);
+        out.Close();
+        return 0;
+      case Ending::kCancelled:
+        out.WriteLine("Cancelled.");
+        out.Close();
+        return 1;
+      case Ending::kAbandoned:
+        DeleteFileW(exchange.input.c_str());
+        Explain(out, "The editor ended without OK or Cancel; the clip is unchanged.");
+        out.Close();
+        return 1;
+    }
+  } catch (const IoError& error) {
+    const std::string report = FailureReport(Ansi(NameOf(own_path)), at, error.what());
+    // When standard output itself failed, standard error still tells.
+    try {
+      Explain(out, report);
+      out.Close();
+    } catch (const IoError&) {
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+int main() {
+  // The shell may hand the start request to extensions that need COM.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  int code = 1;
+  try {
+    code = Run();
+  } catch (const std::bad_alloc&) {
+    const std::string_view text = "Out of memory.\r\n";
+    DWORD put = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return code;
+}
