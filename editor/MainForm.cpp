@@ -1,0 +1,125 @@
+#include "MainForm.h"
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "cliplines.h"
+#include "cmdline.h"
+#include "textfile.h"
+
+using winlayer::Application;
+using winlayer::ParamCount;
+using winlayer::ParamStr;
+using winlayer::TextLines;
+using winlayer::TObject;
+
+std::unique_ptr<TMain> Main;
+
+namespace {
+
+const wchar_t kCannotRunByItself[] =
+    L"This program cannot run by itself. Please setup Brevant.exe as a user tool in NoteWorthy Composer.";
+const wchar_t kNotEnoughBars[] = L"Not enough bars.";
+
+void ShowError(const wchar_t* text) { Application.MessageDialog(text, L"Error", MB_OK | MB_ICONERROR); }
+
+// Argument 1 names the input exchange file, argument 2 the output one.
+std::wstring InputFile() { return ParamStr(1); }
+std::wstring OutputFile() { return ParamStr(2); }
+
+void DeleteInputFile() { DeleteFileW(InputFile().c_str()); }
+
+// Writes every line of `text`, each followed by CR LF. A write that fails
+// after the file was made removes it again, so that no half clip is ever
+// left where the launcher would relay it.
+void WriteLines(const std::wstring& path, std::string_view text) {
+  std::exception_ptr failure;
+  {
+    brevant::LineWriter out(brevant::FileHandle::CreateForWriting(path));
+    try {
+      TextLines lines(text);
+      std::string_view line;
+      while (lines.Next(line)) out.WriteLine(line);
+      out.Close();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }  // the file is closed here, written or not
+  if (failure) {
+    DeleteFileW(path.c_str());
+    std::rethrow_exception(failure);
+  }
+}
+
+}  // namespace
+
+TMain::TMain() : TForm(L"TMain") {}
+
+void TMain::Publish(winlayer::TPublisher& publisher) {
+  publisher.Control("Memo1", Memo1);
+  publisher.Control("OkButton", OkButton);
+  publisher.Control("CancelButton", CancelButton);
+  publisher.Control("CopyButton", CopyButton);
+  publisher.Handler("FormCreate", this, &TMain::FormCreate);
+  publisher.Handler("OkButtonClick", this, &TMain::OkButtonClick);
+  publisher.Handler("CancelButtonClick", this, &TMain::CancelButtonClick);
+  publisher.Handler("CopyButtonClick", this, &TMain::CopyButtonClick);
+}
+
+void TMain::FormCreate(TObject*) {
+  if (ParamCount() < 2) {
+    ShowError(kCannotRunByItself);
+    Application.Terminate();
+    return;
+  }
+  // The whole clip goes into the text area in one step. After a failure the
+  // text area holds the lines read before it, and the file is closed again.
+  std::string text;
+  try {
+    brevant::LineReader in(brevant::FileHandle::OpenForReading(InputFile()));
+    std::string_view line;
+    while (in.Next(line)) {
+      text.append(line);
+      text.append("\r\n");
+    }
+    in.Close();
+  } catch (...) {
+    Memo1.SetText(text);
+    throw;
+  }
+  Memo1.SetText(text);
+}
+
+void TMain::OkButtonClick(TObject*) {
+  WriteLines(OutputFile(), Memo1.Text());
+  DeleteInputFile();
+  Close();
+}
+
+void TMain::CancelButtonClick(TObject*) {
+  DeleteInputFile();
+  Close();
+}
+
+void TMain::CopyButtonClick(TObject*) {
+  const std::string text = Memo1.Text();
+  std::string result;
+  result.reserve(text.size() + text.size() / 4);
+  TextLines lines(text);
+  const bool walked = brevant::ArticulationWalk([&](std::string_view& line) { return lines.Next(line); },
+                                                [&](std::string_view line, brevant::LineFate) {
+                                                  result.append(line);
+                                                  result.append("\r\n");
+                                                });
+  if (!walked) {
+    ShowError(kNotEnoughBars);
+    DeleteInputFile();
+    Close();
+    return;
+  }
+  Memo1.ReplaceText(result);
+  CopyButton.SetDefault(false);
+  OkButton.SetDefault(true);
+  OkButton.SetFocus();
+}

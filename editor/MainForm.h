@@ -1,0 +1,28 @@
+// The editor's window: the clip in a text area, "Copy Articulation from First
+// Bar", OK and Cancel. Where the controls go and which handler each event
+// runs is in the window description, MainForm.form.
+#pragma once
+
+#include <memory>
+
+#include "forms.h"
+
+class TMain : public winlayer::TForm {
+ public:
+  TMain();
+
+  winlayer::TMemo Memo1;
+  winlayer::TButton OkButton;
+  winlayer::TButton CancelButton;
+  winlayer::TButton CopyButton;
+
+  void FormCreate(winlayer::TObject* Sender);
+  void OkButtonClick(winlayer::TObject* Sender);
+  void CancelButtonClick(winlayer::TObject* Sender);
+  void CopyButtonClick(winlayer::TObject* Sender);
+
+ protected:
+  void Publish(winlayer::TPublisher& publisher) override;
+};
+
+extern std::unique_ptr<TMain> Main;

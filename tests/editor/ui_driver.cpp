@@ -1,0 +1,450 @@
+#include "ui_driver.h"
+
+#include <algorithm>
+
+#include "cliplines.h"
+#include "memotext.h"
+
+namespace uitest {
+namespace {
+
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return name;
+}
+
+std::wstring WindowText(HWND hwnd) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kTimeoutMs, &length)) return {};
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR got = 0;
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
+                      kTimeoutMs, &got);
+  text.resize(std::min<std::size_t>(got, length));
+  return text;
+}
+
+HWND FindChild(HWND parent, const wchar_t* window_class, const wchar_t* caption) {
+  return FindWindowExW(parent, nullptr, window_class, caption);
+}
+
+INPUT Key(WORD vk, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+void Send(std::vector<INPUT> inputs) {
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  Sleep(150);  // let the editor take them
+}
+
+struct BoxSearch {
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindBox(HWND hwnd, LPARAM lparam) {
+  if (ClassOf(hwnd) == L"#32770" && IsWindowVisible(hwnd)) {
+    reinterpret_cast<BoxSearch*>(lparam)->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND VisibleBox() {
+  BoxSearch search;
+  EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+BOOL CALLBACK CollectButtons(HWND hwnd, LPARAM lparam) {
+  if (ClassOf(hwnd) == L"Button" && IsWindowVisible(hwnd)) {
+    reinterpret_cast<std::vector<HWND>*>(lparam)->push_back(hwnd);
+  }
+  return TRUE;
+}
+
+// The pixels (0x00RRGGBB) of a w x h area drawn by `draw` into a fresh bitmap.
+template <class Draw>
+std::vector<DWORD> Pixels(int w, int h, Draw&& draw) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  draw(dc);
+  GdiFlush();
+  std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
+  for (DWORD& pixel : pixels) pixel &= 0x00FFFFFF;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
+
+// Whether the control shows `icon` on screen: its opaque pixels (those that
+// look the same on white and on black) match what the screen shows there.
+bool ShowsIcon(HWND control, HICON icon) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  const int w = std::min<int>(rect.right - rect.left, GetSystemMetrics(SM_CXICON));
+  const int h = std::min<int>(rect.bottom - rect.top, GetSystemMetrics(SM_CYICON));
+  if (w <= 0 || h <= 0) return false;
+  auto on = [&](int colour) {
+    return Pixels(w, h, [&](HDC dc) {
+      RECT all{0, 0, w, h};
+      FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(colour)));
+      DrawIconEx(dc, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
+    });
+  };
+  const std::vector<DWORD> white = on(WHITE_BRUSH), black = on(BLACK_BRUSH);
+  const std::vector<DWORD> screen = Pixels(w, h, [&](HDC dc) {
+    HDC screen_dc = GetDC(nullptr);
+    BitBlt(dc, 0, 0, w, h, screen_dc, rect.left, rect.top, SRCCOPY);
+    ReleaseDC(nullptr, screen_dc);
+  });
+  std::size_t opaque = 0, same = 0;
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    if (white[i] != black[i]) continue;
+    ++opaque;
+    if (screen[i] == white[i]) ++same;
+  }
+  return opaque > 64 && same * 10 >= opaque * 9;
+}
+
+}  // namespace
+
+Programs& Under() {
+  static Programs programs;
+  return programs;
+}
+
+std::wstring Widen(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+std::string Narrow(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                    nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  return bytes;
+}
+
+void WriteFileBytes(const std::wstring& path, std::string_view bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD put = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+  CloseHandle(file);
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// ---------------------------------------------------------------------------
+
+ExchangeFolder::ExchangeFolder() {
+  static int count = 0;
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  path_ = std::wstring(temp) + L"brevant ui " + std::to_wstring(GetCurrentProcessId()) + L"-" +
+          std::to_wstring(++count);
+  CreateDirectoryW(path_.c_str(), nullptr);
+  CopyFileW(Under().editor.c_str(), (*this / L"BrevantApp.exe").c_str(), FALSE);
+  if (!Under().launcher.empty()) CopyFileW(Under().launcher.c_str(), (*this / L"Brevant.exe").c_str(), FALSE);
+}
+
+ExchangeFolder::~ExchangeFolder() {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((*this / L"*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = *this / name;
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveDirectoryW(path.c_str());
+      } else {
+        // A program that has only just ended may still hold its file a moment.
+        WaitFor(2000, [&] { return DeleteFileW(path.c_str()) != 0; });
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(path_.c_str());
+}
+
+std::vector<std::wstring> ExchangeFolder::Names() const {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((*this / L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L".." && name != L"BrevantApp.exe" && name != L"Brevant.exe") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// ---------------------------------------------------------------------------
+
+Process::Process(const std::wstring& program, const std::wstring& arguments, const std::wstring& directory,
+                 HANDLE in, HANDLE out) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (in != nullptr || out != nullptr) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = out;
+  }
+  std::wstring command = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+  PROCESS_INFORMATION info{};
+  if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, in != nullptr || out != nullptr, 0, nullptr,
+                     directory.c_str(), &startup, &info)) {
+    handle_ = info.hProcess;
+    id_ = info.dwProcessId;
+    CloseHandle(info.hThread);
+  }
+}
+
+Process::Process(Process&& other) noexcept : handle_(other.handle_), id_(other.id_) { other.handle_ = nullptr; }
+
+Process& Process::operator=(Process&& other) noexcept {
+  std::swap(handle_, other.handle_);
+  std::swap(id_, other.id_);
+  return *this;
+}
+
+Process::~Process() {
+  if (handle_ == nullptr) return;
+  if (WaitForSingleObject(handle_, 0) != WAIT_OBJECT_0) {
+    TerminateProcess(handle_, 99);
+    WaitForSingleObject(handle_, 5000);
+  }
+  CloseHandle(handle_);
+}
+
+bool Process::Wait(DWORD timeout_ms, DWORD* exit_code) {
+  if (handle_ == nullptr) return false;
+  if (WaitForSingleObject(handle_, timeout_ms) != WAIT_OBJECT_0) {
+    TerminateProcess(handle_, 99);
+    WaitForSingleObject(handle_, 5000);
+    return false;
+  }
+  if (exit_code != nullptr) GetExitCodeProcess(handle_, exit_code);
+  return true;
+}
+
+Process StartEditor(const ExchangeFolder& folder, const std::wstring& arguments) {
+  return Process(folder / L"BrevantApp.exe", arguments, folder.path());
+}
+
+// ---------------------------------------------------------------------------
+
+EditorWindow::EditorWindow(DWORD timeout_ms) {
+  WaitFor(timeout_ms, [&] {
+    HWND hwnd = FindWindowW(L"TMain", nullptr);
+    if (hwnd == nullptr || !IsWindowVisible(hwnd)) return false;
+    window_ = hwnd;
+    return true;
+  });
+  if (window_ == nullptr) return;
+  memo_ = FindChild(window_, L"Edit", nullptr);
+  ok_ = FindChild(window_, L"Button", L"&OK");
+  cancel_ = FindChild(window_, L"Button", L"Cancel");
+  copy_ = FindChild(window_, L"Button", L"Copy Articulation from First Bar");
+  // The window takes input once its first control has the focus.
+  WaitFor(timeout_ms, [&] { return Focus() != nullptr; });
+}
+
+bool EditorWindow::IsOpen() const { return window_ != nullptr && IsWindow(window_) && IsWindowVisible(window_); }
+
+bool EditorWindow::WaitClosed(DWORD timeout_ms) const {
+  return WaitFor(timeout_ms, [&] { return !IsWindow(window_); });
+}
+
+std::wstring EditorWindow::Text() const { return WindowText(memo_); }
+
+std::size_t EditorWindow::TextLength() const {
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(memo_, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kTimeoutMs, &length);
+  return length;
+}
+
+void EditorWindow::SetText(const std::wstring& text) const {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(memo_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, kTimeoutMs,
+                      &result);
+}
+
+HWND EditorWindow::Focus() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+std::wstring EditorWindow::Caption() const { return WindowText(window_); }
+
+RECT EditorWindow::ClientRect() const {
+  RECT rect{};
+  GetClientRect(window_, &rect);
+  MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+DWORD EditorWindow::ProcessId() const {
+  DWORD id = 0;
+  GetWindowThreadProcessId(window_, &id);
+  return id;
+}
+
+void EditorWindow::Click(HWND button) const { PostMessageW(button, BM_CLICK, 0, 0); }
+
+void EditorWindow::Activate() const {
+  WaitFor(5000, [&] {
+    if (GetForegroundWindow() == window_) return true;
+    SetForegroundWindow(window_);
+    return false;
+  });
+}
+
+void EditorWindow::Keys(const std::vector<WORD>& keys) const {
+  Activate();
+  for (WORD key : keys) Send({Key(key, false), Key(key, true)});
+}
+
+void EditorWindow::Chord(WORD modifier, WORD key) const {
+  Activate();
+  Send({Key(modifier, false), Key(key, false), Key(key, true), Key(modifier, true)});
+}
+
+// ---------------------------------------------------------------------------
+
+MessageBoxSeen DismissMessageBox(DWORD timeout_ms) {
+  MessageBoxSeen seen;
+  WaitFor(timeout_ms, [&] { return (seen.box = VisibleBox()) != nullptr; });
+  if (seen.box == nullptr) return seen;
+  Sleep(100);  // fully built
+  seen.caption = WindowText(seen.box);
+  seen.text = WindowText(GetDlgItem(seen.box, 0xFFFF));
+  HWND editor = FindWindowW(L"TMain", nullptr);
+  seen.owner_window_visible = editor != nullptr && IsWindowVisible(editor);
+  // The icon: a static control that shows the system's error icon.
+  HICON error_icon = LoadIconW(nullptr, IDI_ERROR);
+  for (HWND child = GetWindow(seen.box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassOf(child) == L"Static" && IsWindowVisible(child) && ShowsIcon(child, error_icon)) seen.error_icon = true;
+  }
+  std::vector<HWND> buttons;
+  EnumChildWindows(seen.box, CollectButtons, reinterpret_cast<LPARAM>(&buttons));
+  for (HWND button : buttons) seen.buttons.push_back(WindowText(button));
+  HWND ok = GetDlgItem(seen.box, IDOK);
+  if (ok != nullptr) PostMessageW(ok, BM_CLICK, 0, 0);
+  HWND box = seen.box;
+  WaitFor(timeout_ms, [&] { return !IsWindow(box) || !IsWindowVisible(box); });
+  return seen;
+}
+
+void EndStrayEditors() {
+  for (int i = 0; i < 10; ++i) {
+    HWND hwnd = FindWindowW(L"TMain", nullptr);
+    if (hwnd == nullptr) return;
+    DWORD id = 0;
+    GetWindowThreadProcessId(hwnd, &id);
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+    if (process == nullptr) return;
+    TerminateProcess(process, 99);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+  }
+}
+
+bool NoMessageBoxFor(DWORD ms) { return !WaitFor(ms, [] { return VisibleBox() != nullptr; }); }
+
+// ---------------------------------------------------------------------------
+
+Handoff::Handoff(const ExchangeFolder& folder, std::string_view clip) {
+  // Standard streams are files beside the exchange folder.
+  in_path_ = folder.path() + L".stdin";
+  out_path_ = folder.path() + L".stdout";
+  WriteFileBytes(in_path_, clip);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE in = CreateFileW(in_path_.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE out = CreateFileW(out_path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  launcher_ = Process(folder / L"Brevant.exe", L"", folder.path(), in, out);
+  CloseHandle(in);
+  CloseHandle(out);
+}
+
+Handoff::~Handoff() {
+  launcher_ = Process();  // a launcher still running is ended first
+  DeleteFileW(in_path_.c_str());
+  DeleteFileW(out_path_.c_str());
+}
+
+LauncherResult Handoff::Finish(DWORD timeout_ms) {
+  LauncherResult result;
+  result.ended = launcher_.Wait(timeout_ms, &result.exit_code);
+  result.out = ReadFileBytes(out_path_);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+namespace {
+std::vector<std::string> SplitClip(std::string_view clip) {
+  // The text-line rule: a 0x1A ends the text, a CR (with an LF after it) a line.
+  clip = clip.substr(0, clip.find('\x1A'));
+  std::vector<std::string> lines;
+  winlayer::TextLines reader(clip);
+  std::string_view line;
+  while (reader.Next(line)) lines.emplace_back(line);
+  return lines;
+}
+}  // namespace
+
+std::string Normalised(std::string_view clip) { return Lines(SplitClip(clip)); }
+
+std::string Transformed(std::string_view clip) {
+  std::vector<std::string> lines = SplitClip(clip);
+  if (!brevant::CopyArticulation(lines)) return {};
+  return Lines(lines);
+}
+
+}  // namespace uitest

@@ -1,0 +1,332 @@
+// The editor end to end under Wine: the real launcher starts the real editor
+// in a fresh exchange folder; the tests work its window with messages and
+// real keys and check what the launcher prints and the files left behind.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ui_driver.h"
+
+namespace uitest {
+namespace {
+
+const std::wstring kInput = L"BV_INPUT.$$$";
+const std::wstring kOutput = L"BV_OUTPUT.$$$";
+const std::string kCancelled = "Cancelled.\r\n";
+
+std::string Data(const wchar_t* name) { return ReadFileBytes(Under().data + L"\\" + name); }
+
+class Editor : public testing::Test {
+ protected:
+  void TearDown() override { EndStrayEditors(); }
+
+  // Waits until the text area shows `text`.
+  static bool Shows(const EditorWindow& editor, const std::wstring& text, DWORD timeout_ms = kTimeoutMs) {
+    return WaitFor(timeout_ms, [&] { return editor.Text() == text; });
+  }
+
+  ExchangeFolder folder;
+};
+
+TEST_F(Editor, ExampleAWithEnterThenEnter) {
+  const std::string clip = Data(L"example-a.clip");
+  Handoff handoff(folder, clip);
+  EditorWindow editor;
+  ASSERT_TRUE(editor.Found());
+  EXPECT_EQ(editor.Caption(), L"Brevantapp");
+  EXPECT_EQ(editor.Text(), Widen(clip));
+  EXPECT_EQ(editor.Focus(), editor.copy());
+
+  editor.Keys({VK_RETURN});  // the default button: the transformation
+  EXPECT_TRUE(Shows(editor, Widen(Data(L"example-a.expected"))));
+  EXPECT_EQ(editor.Focus(), editor.ok());
+  editor.Keys({VK_RETURN});  // now OK
+  EXPECT_TRUE(editor.WaitClosed());
+
+  const LauncherResult result = handoff.Finish();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.out, Data(L"example-a.expected"));
+  EXPECT_EQ(folder.Names(), std::vector<std::wstring>{kOutput});
+}
+
+TEST_F(Editor, ExampleBWithClicks) {
+  Handoff handoff(folder, Data(L"example-b.clip"));
+  EditorWindow editor;
+  ASSERT_TRUE(editor.Found());
+  editor.Click(editor.copy());
+  EXPECT_TRUE(Shows(editor, Widen(Data(L"example-b.expected"))));
+  editor.Click(editor.ok());
+  const LauncherResult result = handoff.Finish();
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.out, Data(L"example-b.expected"));
+}
+
+TEST_F(Editor, RefusalShowsNotEnoughBarsAndCancels) {
+  Handoff handoff(folder, Data(L"refusal.clip"));
+  EditorWindow editor;
+  ASSERT_TRUE(editor.Found());
+  editor.Keys({VK_RETURN});
+  const MessageBoxSeen box = DismissMessageBox();
+  EXPECT_EQ(box.text, L"Not enough bars.");
+  EXPECT_EQ(box.caption, L"Error");
+  EXPECT_TRUE(box.error_icon);
+  EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+  EXPECT_TRUE(editor.WaitClosed());
+  const LauncherResult result = handoff.Finish();
+  EXPECT_EQ(result.exit_code, 1u);
+  EXPECT_EQ(result.out, kCancelled);
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+// Every way out but OK hands nothing back: the Cancel button, the close box
+// (the window menu's Close), Alt+F4.
+TEST_F(Editor, CancelAndTitleBarCloseHandNothingBack) {
+  const struct {
+    const char* way;
+    void (*close)(const EditorWindow&);
+  } ways[] = {
+      {"Cancel clicked", [](const EditorWindow& e) { e.Click(e.cancel()); }},
+      {"close box", [](const EditorWindow& e) { PostMessageW(e.window(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"Alt+F4", [](const EditorWindow& e) { e.Chord(VK_MENU, VK_F4); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    ExchangeFolder exchange;
+    WriteFileBytes(exchange / kOutput, "stale\r\n");  // the launcher removes an earlier result
+    Handoff handoff(exchange, Data(L"example-a.clip"));
+    EditorWindow editor;
+    ASSERT_TRUE(editor.Found());
+    way.close(editor);
+    EXPECT_TRUE(editor.WaitClosed());
+    const LauncherResult result = handoff.Finish();
+    EXPECT_EQ(result.exit_code, 1u);
+    EXPECT_EQ(result.out, kCancelled);
+    EXPECT_TRUE(exchange.Names().empty());
+  }
+}
+
+// Tab goes round the four controls, also out of the text area; Escape closes
+// nothing, wherever the focus is; Space presses the focused button.
+TEST_F(Editor, TabMovesOnEscapeNeverClosesSpacePresses) {
+  const std::string clip = Data(L"example-a.clip");
+  Handoff handoff(folder, clip);
+  EditorWindow editor;
+  ASSERT_TRUE(editor.Found());
+  editor.Keys({VK_ESCAPE});
+  EXPECT_EQ(editor.Focus(), editor.copy());
+  editor.Keys({VK_TAB});
+  EXPECT_EQ(editor.Focus(), editor.memo());
+  editor.Keys({VK_ESCAPE});
+  EXPECT_TRUE(NoMessageBoxFor(300));
+  EXPECT_TRUE(editor.IsOpen());
+  editor.Keys({VK_TAB});
+  EXPECT_EQ(editor.Focus(), editor.ok());
+  editor.Chord(VK_SHIFT, VK_TAB);
+  EXPECT_EQ(editor.Focus(), editor.memo());
+  editor.Keys({VK_TAB, VK_TAB});
+  EXPECT_EQ(editor.Focus(), editor.cancel());
+  editor.Keys({VK_TAB});
+  EXPECT_EQ(editor.Focus(), editor.copy());
+  editor.Chord(VK_SHIFT, VK_TAB);
+  EXPECT_EQ(editor.Focus(), editor.cancel());
+  EXPECT_EQ(editor.Text(), Widen(clip));  // no key reached the text as a character
+  editor.Keys({VK_SPACE});
+  EXPECT_TRUE(editor.WaitClosed());
+  const LauncherResult result = handoff.Finish();
+  EXPECT_EQ(result.out, kCancelled);
+}
+
+// In the text area Enter breaks the line and presses no button; Alt+O
+// presses OK from anywhere.
+TEST_F(Editor, EnterInTheTextBreaksTheLineAltOAccepts) {
+  const std::string clip = Data(L"example-a.clip");
+  Handoff handoff(folder, clip);
+  EditorWindow editor;
+  ASSERT_TRUE(editor.Found());
+  editor.Keys({VK_TAB});
+  SendMessageW(editor.memo(), EM_SETSEL, 0, 0);
+  editor.Keys({VK_RETURN});
+  EXPECT_TRUE(Shows(editor, std::wstring(L"\r\n").append(Widen(clip))));
+  EXPECT_TRUE(editor.IsOpen());
+  editor.Chord(VK_MENU, 'O');
+  EXPECT_TRUE(editor.WaitClosed());
+  const LauncherResult result = handoff.Finish();
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.out, std::string("\r\n").append(clip));
+}
+
+// Ctrl+Z right after the transformation brings the text back as it was.
+TEST_F(Editor, TheTransformationIsOneUndoableStep) {
+  const std::string clip = Data(L"example-b.clip");
+  Handoff handoff(folder, clip);
+  EditorWindow editor;
+  ASSERT_TRUE(editor.Found());
+  editor.Click(editor.copy());
+  ASSERT_TRUE(Shows(editor, Widen(Data(L"example-b.expected"))));
+  editor.Chord(VK_SHIFT, VK_TAB);  // from OK back into the text
+  ASSERT_EQ(editor.Focus(), editor.memo());
+  editor.Chord(VK_CONTROL, 'Z');
+  EXPECT_TRUE(Shows(editor, Widen(clip)));
+  editor.Click(editor.ok());
+  EXPECT_EQ(handoff.Finish().out, clip);
+}
+
+TEST_F(Editor, FewerThanTwoArgumentsRefuseToRun) {
+  for (const wchar_t* arguments : {L"", L"BV_INPUT.$$$"}) {
+    SCOPED_TRACE(Narrow(arguments));
+    ExchangeFolder exchange;
+    WriteFileBytes(exchange / kInput, "clip\r\n");
+    Process editor = StartEditor(exchange, arguments);
+    const MessageBoxSeen box = DismissMessageBox();
+    EXPECT_EQ(box.text,
+              L"This program cannot run by itself. Please setup Brevant.exe as a user tool in NoteWorthy Composer.");
+    EXPECT_EQ(box.caption, L"Error");
+    EXPECT_TRUE(box.error_icon);
+    EXPECT_FALSE(box.owner_window_visible);
+    DWORD exit_code = 1;
+    EXPECT_TRUE(editor.Wait(kTimeoutMs, &exit_code));
+    EXPECT_EQ(exit_code, 0u);
+    EXPECT_EQ(exchange.Names(), std::vector<std::wstring>{kInput});
+  }
+}
+
+// A missing input file: "File not found." under the program title, then the
+// window with an empty text; OK writes an empty file. A third argument is
+// ignored.
+TEST_F(Editor, MissingInputFileShowsFileNotFound) {
+  Process process = StartEditor(folder, L"missing.$$$ out.$$$ third");
+  const MessageBoxSeen box = DismissMessageBox();
+  EXPECT_EQ(box.text, L"File not found.");
+  EXPECT_EQ(box.caption, L"Brevantapp");
+  EXPECT_TRUE(box.error_icon);
+  EditorWindow editor;
+  ASSERT_TRUE(editor.Found());
+  EXPECT_EQ(editor.Text(), L"");
+  editor.Click(editor.ok());
+  DWORD exit_code = 1;
+  EXPECT_TRUE(process.Wait(kTimeoutMs, &exit_code));
+  EXPECT_EQ(exit_code, 0u);
+  EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"out.$$$"});
+  EXPECT_EQ(ReadFileBytes(folder / L"out.$$$"), "");
+}
+
+// OK that cannot write the output file: the box, the window stays open, the
+// input file stays; a later Cancel still ends as cancelled.
+TEST_F(Editor, UnwritableOutputKeepsTheWindowOpen) {
+  ASSERT_TRUE(CreateDirectoryW((folder / kOutput).c_str(), nullptr));
+  Handoff handoff(folder, Data(L"example-a.clip"));
+  EditorWindow editor;
+  ASSERT_TRUE(editor.Found());
+  editor.Click(editor.ok());
+  const MessageBoxSeen box = DismissMessageBox();
+  EXPECT_EQ(box.text, L"File access denied.");
+  EXPECT_EQ(box.caption, L"Brevantapp");
+  EXPECT_TRUE(editor.IsOpen());
+  EXPECT_TRUE(Exists(folder / kInput));
+  editor.Click(editor.cancel());
+  const LauncherResult result = handoff.Finish();
+  EXPECT_EQ(result.exit_code, 1u);
+  EXPECT_EQ(result.out, kCancelled);
+}
+
+// Bytes pass through unchanged: load, an edit elsewhere, the transformation
+// and OK keep every byte but what the text-line rule itself changes.
+TEST_F(Editor, BytesPassThroughUnchanged) {
+  std::string every_byte = "|Text|Text:";
+  for (int b = 0; b < 256; ++b) {
+    if (b != 0x0A && b != 0x0D && b != 0x1A) every_byte += static_cast<char>(b);
+  }
+  const std::string header = "!NoteWorthyComposerClip(2.75,Single)\r\n|Note|Dur:4th,Staccato|Pos:0\r\n|Bar\r\n";
+  const std::string lyrics = "|Lyric1|Text:\"Dór-mi fa ♪ 日本語 Привет\"";
+  const struct {
+    const char* name;
+    std::string clip;
+    bool shown_as_utf8;
+  } cases[] = {
+      {"CR LF CR LF at the end", header + "|Note|Dur:8th|Pos:3\r\n\r\n", true},
+      {"no final line end", header + "|Note|Dur:8th|Pos:3\r\n!End", true},
+      {"a line of 100,000 characters", header + "|Note|Dur:8th|Pos:3\r\n|Text|" + std::string(100000, 'x') + "\r\n", true},
+      {"every byte but the line ends and 0x1A", header + every_byte + "\r\n|Note|Dur:8th|Pos:3\r\n!End\r\n", false},
+      {"UTF-8 lyrics", header + lyrics + "\r\n|Note|Dur:8th|Pos:3\r\n!End\r\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExchangeFolder exchange;
+    Handoff handoff(exchange, c.clip);
+    EditorWindow editor;
+    ASSERT_TRUE(editor.Found());
+    if (c.shown_as_utf8) {
+      EXPECT_EQ(editor.Text(), Widen(Normalised(c.clip)));
+    }
+    const std::wstring before = editor.Text();
+    editor.Click(editor.copy());
+    ASSERT_TRUE(WaitFor(kTimeoutMs, [&] { return editor.Text() != before; }));
+    // An edit in another line: a mark typed at the start of the first line.
+    SendMessageW(editor.memo(), EM_SETSEL, 0, 0);
+    SendMessageW(editor.memo(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"#"));
+    editor.Click(editor.ok());
+    const LauncherResult result = handoff.Finish();
+    EXPECT_EQ(result.exit_code, 0u);
+    EXPECT_TRUE(result.out == std::string("#").append(Transformed(c.clip))) << "the result differs";
+  }
+}
+
+// A clip of several megabytes loads, transforms and goes back complete.
+TEST_F(Editor, ALargeClipGoesThroughWhole) {
+  std::string clip = "!NoteWorthyComposerClip(2.75,Single)\r\n|Dynamic|Style:mf\r\n|Note|Dur:4th,Staccato|Pos:0\r\n"
+                     "|Note|Dur:8th|Pos:1\r\n|Bar\r\n";
+  for (int bar = 0; clip.size() < 3'000'000; ++bar) {
+    clip += "|Note|Dur:4th,Tenuto|Pos:" + std::to_string(bar % 9 - 4) + "\r\n|Note|Dur:Half|Pos:2\r\n|Bar\r\n";
+  }
+  clip += "!NoteWorthyComposerClip-End\r\n";
+  const std::string expected = Transformed(clip);
+  Handoff handoff(folder, clip);
+  EditorWindow editor(120000);
+  ASSERT_TRUE(editor.Found());
+  EXPECT_EQ(editor.TextLength(), clip.size());
+  editor.Click(editor.copy());
+  EXPECT_TRUE(WaitFor(120000, [&] {
+    return editor.TextLength() == expected.size();
+  }));
+  editor.Click(editor.ok());
+  const LauncherResult result = handoff.Finish(120000);
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.out.size(), expected.size());
+  EXPECT_TRUE(result.out == expected);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace {
+// A Unix path from the build becomes the Windows path Wine maps it to.
+std::wstring WindowsPath(const char* path) {
+  std::wstring result = uitest::Widen(path);
+  if (!result.empty() && result[0] == L'/') result = L"Z:" + result;
+  for (wchar_t& c : result) {
+    if (c == L'/') c = L'\\';
+  }
+  return result;
+}
+}  // namespace
+
+// ui_tests EDITOR LAUNCHER DATA_DIR [ANSI_CODE_PAGE] [gtest options]
+// With ANSI_CODE_PAGE the programs must run with that ANSI code page (set
+// through the locale that Wine is started with).
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: ui_tests BrevantApp.exe Brevant.exe DATA_DIR [ANSI_CODE_PAGE]\n");
+    return 2;
+  }
+  if (argc > 4 && GetACP() != static_cast<UINT>(std::atoi(argv[4]))) {
+    std::fprintf(stderr, "the ANSI code page is %u, not %s\n", GetACP(), argv[4]);
+    return 1;
+  }
+  uitest::Under() = {WindowsPath(argv[1]), WindowsPath(argv[2]), WindowsPath(argv[3])};
+  return RUN_ALL_TESTS();
+}
