@@ -21,13 +21,20 @@ def make_clip(path, lines):
         f.write(b"".join(chunk))
         f.write(b"!NoteWorthyComposerClip-End\r\n")
 
-def best_time(cmd, clip, repeat=21):
-    """Best wall time in ms of `cmd < clip > /dev/null`."""
+def best_time(cmd, clip, repeat=21, pipe=False):
+    """Best wall time in ms of `cmd < clip > /dev/null`, or, with `pipe`,
+    of `cmd < clip | (reader that drops it)`, the way a host reads the result."""
     best = float("inf")
     for _ in range(repeat):
-        with open(clip, "rb") as stdin, open(os.devnull, "wb") as stdout:
+        with open(clip, "rb") as stdin, open(os.devnull, "wb") as devnull:
             start = time.perf_counter()
-            subprocess.run(cmd, stdin=stdin, stdout=stdout, check=True)
+            if pipe:
+                child = subprocess.Popen(cmd, stdin=stdin, stdout=subprocess.PIPE)
+                while child.stdout.read(1 << 16):
+                    pass
+                assert child.wait() == 0
+            else:
+                subprocess.run(cmd, stdin=stdin, stdout=devnull, check=True)
             best = min(best, (time.perf_counter() - start) * 1000)
     return best
 
@@ -42,17 +49,25 @@ def main():
     apply = os.path.abspath(sys.argv[1])
     sizes = [int(n) for n in sys.argv[2:]] or [1_000_000, 4_000_000]
     cat = "/bin/cat"
-    print("| clip lines | clip MB | cat ms | BrevantApply ms | ratio | cat peak MiB | BrevantApply peak MiB |")
-    print("|---:|---:|---:|---:|---:|---:|---:|")
+    print("| clip lines | clip MB | output | cat ms | BrevantApply ms | ratio |")
+    print("|---:|---:|---|---:|---:|---:|")
+    memory = []
     with tempfile.TemporaryDirectory() as work:
         for lines in sizes:
             clip = os.path.join(work, "clip.txt")
             make_clip(clip, lines)
             mb = os.path.getsize(clip) / 1e6
             best_time([apply], clip, 2)  # page cache warm
-            c, a = best_time([cat], clip), best_time([apply], clip)
-            cm, am = peak_memory([cat], clip), peak_memory([apply], clip)
-            print(f"| {lines:,} | {mb:.1f} | {c:.1f} | {a:.1f} | {a / c:.2f} | {cm:.1f} | {am:.1f} |")
+            for pipe in (False, True):
+                c, a = best_time([cat], clip, pipe=pipe), best_time([apply], clip, pipe=pipe)
+                where = "pipe to a reader" if pipe else "/dev/null"
+                print(f"| {lines:,} | {mb:.1f} | {where} | {c:.1f} | {a:.1f} | {a / c:.2f} |")
+            memory.append((lines, peak_memory([cat], clip), peak_memory([apply], clip)))
+    print()
+    print("| clip lines | cat peak MiB | BrevantApply peak MiB |")
+    print("|---:|---:|---:|")
+    for lines, cm, am in memory:
+        print(f"| {lines:,} | {cm:.1f} | {am:.1f} |")
 
 if __name__ == "__main__":
     main()
