@@ -11,7 +11,6 @@
 
 namespace brevant {
 
-inline constexpr int kReadBeyondEnd = 100;
 inline constexpr int kDiskFull = 101;
 inline constexpr int kFileNotOpen = 103;
 

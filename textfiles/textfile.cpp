@@ -65,13 +65,6 @@ bool LineReader::Next(std::string_view& line) {
   }
 }
 
-bool LineReader::ReadLine(std::string& line) {
-  std::string_view view;
-  if (!Next(view)) return false;
-  line.assign(view.data(), view.size());
-  return true;
-}
-
 LineWriter::LineWriter(FileHandle file, std::size_t buffer_size)
     : file_(std::move(file)), buffer_(buffer_size) {}
 
@@ -110,15 +103,6 @@ void LineWriter::Flush() {
 void LineWriter::Close() {
   Flush();
   file_.Close();
-}
-
-std::vector<std::string> ReadAllLines(FileHandle file) {
-  LineReader reader(std::move(file));
-  std::vector<std::string> lines;
-  std::string_view line;
-  while (reader.Next(line)) lines.emplace_back(line);
-  reader.Close();
-  return lines;
 }
 
 }  // namespace brevant

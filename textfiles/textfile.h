@@ -71,7 +71,6 @@ class LineReader {
   // The next line, without its line end. The view stays valid until the next
   // call. Returns false at the end of the text.
   bool Next(std::string_view& line);
-  bool ReadLine(std::string& line);
   void Close() { file_.Close(); }
 
  private:
@@ -105,8 +104,5 @@ class LineWriter {
   std::vector<char> buffer_;
   std::size_t used_ = 0;
 };
-
-// Reads the whole text of `file` as lines.
-std::vector<std::string> ReadAllLines(FileHandle file);
 
 }  // namespace brevant
