@@ -65,6 +65,7 @@ bool CopyArticulation(ClipLineList& list) {
   // Kept lines move into the result; only changed and inserted lines are
   // made anew.
   ClipLineList result;
+  result.reserve(list.size() + list.size() / 4);
   std::size_t read = 0, moved = 0;
   const bool walked = ArticulationWalk(
       [&](std::string_view& line) {
@@ -73,7 +74,6 @@ bool CopyArticulation(ClipLineList& list) {
         return true;
       },
       [&](std::string_view line, LineFate fate) {
-        if (result.empty()) result.reserve(list.size() + list.size() / 4);
         switch (fate) {
           case LineFate::kKept: result.push_back(std::move(list[moved++])); break;
           case LineFate::kChanged: result.emplace_back(line); ++moved; break;

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "winfiles.h"
+
 namespace {
 
 double Frequency() {
@@ -37,20 +39,8 @@ long long Now() {
 
 double Ms(long long ticks) { return static_cast<double>(ticks) * 1000.0 / Frequency(); }
 
-std::string ReadBytes(const std::wstring& path) {
-  std::string bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(file);
-  return bytes;
-}
-
 long long Stamp(const std::wstring& path) {
-  const std::string text = ReadBytes(path);
+  const std::string text = winfiles::ReadBytes(path).value_or("");
   return text.empty() ? 0 : std::stoll(text);
 }
 

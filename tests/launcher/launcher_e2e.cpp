@@ -13,27 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "winfiles.h"
+
 namespace {
 
+using winfiles::Narrow;
+using winfiles::ReadBytes;
+using winfiles::Wide;
+
 constexpr DWORD kTimeoutMs = 20000;
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int chars = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring result(static_cast<std::size_t>(chars), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, result.data(), chars);
-  return result;
-}
-
-std::string Narrow(const std::wstring& text, UINT page = CP_UTF8) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int bytes = WideCharToMultiByte(page, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(page, 0, text.data(), size, result.data(), bytes, nullptr, nullptr);
-  return result;
-}
 
 std::wstring OwnFolder() {
   wchar_t path[MAX_PATH * 4];
@@ -42,22 +30,7 @@ std::wstring OwnFolder() {
   return text.substr(0, text.rfind(L'\\') + 1);
 }
 
-bool ReadBytes(const std::wstring& path, std::string& bytes) {
-  bytes.clear();
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(file);
-  return true;
-}
-
-std::string Contents(const std::wstring& path) {
-  std::string bytes;
-  return ReadBytes(path, bytes) ? bytes : "<missing>";
-}
+std::string Contents(const std::wstring& path) { return ReadBytes(path).value_or("<missing>"); }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);

@@ -23,32 +23,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "winfiles.h"
+
 namespace {
 
 std::wstring Env(const wchar_t* name) {
   wchar_t value[1024];
   const DWORD size = GetEnvironmentVariableW(name, value, 1024);
   return size > 0 && size < 1024 ? std::wstring(value, size) : std::wstring();
-}
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, result.data(), bytes, nullptr, nullptr);
-  return result;
-}
-
-std::string ReadBytes(const std::wstring& path) {
-  std::string bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(file);
-  return bytes;
 }
 
 // Writes and closes the file, unless `keep` asks for the open handle back.
@@ -98,18 +80,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::wstring output = argv[2];
   const std::wstring role = Env(L"BREVANT_STANDIN_ROLE");
 
-  const std::string clip = ReadBytes(input);
+  const std::string clip = winfiles::ReadBytes(input).value_or("");
   if (!log.empty()) {
     wchar_t cwd[MAX_PATH * 4];
     GetCurrentDirectoryW(MAX_PATH * 4, cwd);
-    WriteBytes(log, Utf8(Parameters()) + "\n" + Utf8(cwd) + "\n");
+    WriteBytes(log, winfiles::Narrow(Parameters()) + "\n" + winfiles::Narrow(cwd) + "\n");
     WriteBytes(log + L".input", clip);
   }
   const std::wstring delay = Env(L"BREVANT_STANDIN_DELAY");
   if (!delay.empty()) Sleep(static_cast<DWORD>(std::wcstoul(delay.c_str(), nullptr, 10)));
 
   const std::wstring given = Env(L"BREVANT_STANDIN_OUTPUT");
-  const std::string result = given.empty() ? clip : ReadBytes(given);
+  const std::string result = given.empty() ? clip : winfiles::ReadBytes(given).value_or("");
   HANDLE held = nullptr;
   if (role == L"crash") {
     TerminateProcess(GetCurrentProcess(), 3);
