@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "walk_cases.h"
+
 namespace brevant {
 namespace {
 
@@ -45,39 +47,11 @@ TEST(GetFieldValue, PosTable) {
   }
 }
 
-using Lines = std::vector<std::string>;
-
-struct WalkCase {
-  const char* name;
-  Lines input;
-  Lines expected;  // the result; empty with refused = true
-  bool refused = false;
-};
-
 class CopyArticulationTest : public testing::TestWithParam<WalkCase> {};
 
+// The same walk on a line list and over a stream must give the same lines.
 TEST_P(CopyArticulationTest, GivesTheExpectedLines) {
-  const WalkCase& c = GetParam();
-  Lines list = c.input;
-  const bool walked = CopyArticulation(list);
-  EXPECT_EQ(walked, !c.refused);
-  EXPECT_EQ(list, c.refused ? c.input : c.expected);
-}
-
-// The same walk over a stream must give the same lines.
-TEST_P(CopyArticulationTest, StreamGivesTheSameLines) {
-  const WalkCase& c = GetParam();
-  std::size_t i = 0;
-  Lines out;
-  const bool walked = ArticulationWalk(
-      [&](std::string_view& line) {
-        if (i == c.input.size()) return false;
-        line = c.input[i++];
-        return true;
-      },
-      [&](std::string_view line, LineFate) { out.emplace_back(line); });
-  EXPECT_EQ(walked, !c.refused);
-  EXPECT_EQ(out, c.refused ? Lines{} : c.expected);
+  ExpectWalk(GetParam(), CopyArticulation, [](auto&& next, auto&& emit) { return ArticulationWalk(next, emit); });
 }
 
 const WalkCase kWalkCases[] = {
@@ -160,8 +134,7 @@ const WalkCase kWalkCases[] = {
      {"h", "|Note|A|Pos:0", "|Bar", "|Note|A|Pos:1", "text", "|Note|Pos:2", "e"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Walks, CopyArticulationTest, testing::ValuesIn(kWalkCases),
-                         [](const testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Walks, CopyArticulationTest, testing::ValuesIn(kWalkCases), WalkCaseName);
 
 }  // namespace
 }  // namespace brevant

@@ -118,6 +118,62 @@ class HeldLine {
   bool changed_ = false;
 };
 
+// Reads the head of a clip: lines 0 up to and including the closing bar line
+// of the first bar, into `head`, and sets `start` to the first-bar start
+// (1, or 2 when line 1 is a bar line). Returns false when the first bar has
+// no closing bar line ("Not enough bars."). The scan stops at a bar line, at
+// a line of the empty type, or at the last line of the clip (i >= count - 1);
+// whether line i is the last one is known from whether line i + 1 exists, so
+// exactly the lines up to the closing bar line are read.
+template <class Next>
+bool ReadFirstBar(Next& next, std::vector<std::string>& head, std::size_t& start) {
+  // A read beyond the end yields the empty type.
+  std::string_view view;
+  auto kind_at = [&](std::size_t i) {
+    while (head.size() <= i) {
+      if (!next(view)) return ObjectKind::kEmpty;
+      head.emplace_back(view);
+    }
+    return KindOf(GetObjectType(head[i]));
+  };
+  start = kind_at(1) == ObjectKind::kBar ? 2 : 1;
+  std::size_t closing = start;
+  ObjectKind closing_kind;
+  for (;;) {
+    ++closing;
+    closing_kind = kind_at(closing);
+    if (closing_kind == ObjectKind::kBar || closing_kind == ObjectKind::kEmpty) break;
+    kind_at(closing + 1);
+    if (head.size() <= closing + 1) break;
+  }
+  return closing_kind != ObjectKind::kEmpty;
+}
+
+// Runs a walk over a line list and puts its result in place of the list.
+// Kept lines move into the result; only changed and inserted lines are made
+// anew. `walk(next, emit)` is a walk such as ArticulationWalk.
+template <class Walk>
+bool WalkInPlace(ClipLineList& list, Walk&& walk) {
+  ClipLineList result;
+  result.reserve(list.size() + list.size() / 4);
+  std::size_t read = 0, moved = 0;
+  const bool walked = walk(
+      [&](std::string_view& line) {
+        if (read == list.size()) return false;
+        line = list[read++];
+        return true;
+      },
+      [&](std::string_view line, LineFate fate) {
+        switch (fate) {
+          case LineFate::kKept: result.push_back(std::move(list[moved++])); break;
+          case LineFate::kChanged: result.emplace_back(line); ++moved; break;
+          case LineFate::kInserted: result.emplace_back(line); break;
+        }
+      });
+  if (walked) list.swap(result);
+  return walked;
+}
+
 }  // namespace detail
 
 template <class Next, class Emit>
@@ -126,36 +182,10 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
   constexpr ObjectKind kBar = ObjectKind::kBar;
   constexpr ObjectKind kEmpty = ObjectKind::kEmpty;
 
-  // Lines 0 .. closing bar line. A read beyond the end stops the scan below
-  // with the empty type, so `head` never holds more than the clip has.
+  // The head, lines 0 up to the closing bar line, never changes.
   std::vector<std::string> head;
-  std::string_view view;
-  auto kind_at = [&](std::size_t i) {
-    while (head.size() <= i) {
-      if (!next(view)) return kEmpty;
-      head.emplace_back(view);
-    }
-    return KindOf(GetObjectType(head[i]));
-  };
-
-  const std::size_t start = kind_at(1) == kBar ? 2 : 1;
-
-  // The scan for the closing bar line stops at a bar line, at a line of the
-  // empty type, or at the last line of the clip (i >= count - 1). Whether
-  // line i is the last one is known from whether line i + 1 exists.
-  std::size_t closing = start;
-  ObjectKind closing_kind;
-  for (;;) {
-    ++closing;
-    closing_kind = kind_at(closing);
-    if (closing_kind == kBar || closing_kind == kEmpty) break;
-    kind_at(closing + 1);
-    if (head.size() <= closing + 1) break;
-  }
-  if (closing_kind == kEmpty) return false;
-
-  // The scan has read exactly the lines up to the closing bar line; the
-  // first target and its look-ahead follow it. The head never changes.
+  std::size_t start = 0;
+  if (!detail::ReadFirstBar(next, head, start)) return false;
   for (const std::string& line : head) emit(line, LineFate::kKept);
   const std::vector<PatternLine> pattern_lines(head.begin() + static_cast<std::ptrdiff_t>(start), head.end());
   head = {};
@@ -165,6 +195,7 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
   HeldLine held[2];
   HeldLine* target = &held[0];
   HeldLine* ahead = &held[1];
+  std::string_view view;
   auto pull = [&](HeldLine& line) {
     if (next(view)) {
       line.Set(view);

@@ -62,26 +62,7 @@ bool PatternLine::Splice(std::string_view target, std::string& out) const {
 }
 
 bool CopyArticulation(ClipLineList& list) {
-  // Kept lines move into the result; only changed and inserted lines are
-  // made anew.
-  ClipLineList result;
-  result.reserve(list.size() + list.size() / 4);
-  std::size_t read = 0, moved = 0;
-  const bool walked = ArticulationWalk(
-      [&](std::string_view& line) {
-        if (read == list.size()) return false;
-        line = list[read++];
-        return true;
-      },
-      [&](std::string_view line, LineFate fate) {
-        switch (fate) {
-          case LineFate::kKept: result.push_back(std::move(list[moved++])); break;
-          case LineFate::kChanged: result.emplace_back(line); ++moved; break;
-          case LineFate::kInserted: result.emplace_back(line); break;
-        }
-      });
-  if (walked) list.swap(result);
-  return walked;
+  return detail::WalkInPlace(list, [](auto&& next, auto&& emit) { return ArticulationWalk(next, emit); });
 }
 
 }  // namespace brevant
