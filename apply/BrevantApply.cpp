@@ -1,10 +1,11 @@
-// BrevantApply: Copy Articulation from First Bar as a plain filter.
+// BrevantApply: Copy Articulation from First Bar as a plain filter, or with
+// --keep-rhythm Copy Marks from First Bar.
 //
 // Reads the clip from standard input, writes the result to standard output
 // with CR LF after every line and ends with exit code 0. When the first bar
 // has no closing bar line it writes nothing to standard output, "Not enough
 // bars." to standard error, and ends with exit code 1. The clip streams
-// through: only the first bar and two later lines are held at any time.
+// through: only the first bar and a few later lines are held at any time.
 #include <cstring>
 #include <new>
 #include <string>
@@ -15,14 +16,18 @@
 #endif
 
 #include "cliplines.h"
+#include "marks.h"
 #include "textfile.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: BrevantApply < clip.txt > result.txt\r\n"
+    "Usage: BrevantApply [--keep-rhythm] < clip.txt > result.txt\r\n"
     "Copy Articulation from First Bar: the first bar of the clip on standard input\r\n"
     "is laid over every later bar; the result goes to standard output.\r\n"
+    "  --keep-rhythm  Copy Marks from First Bar: only the first bar's marks go onto\r\n"
+    "                 the notes at the same place in each later bar; no duration,\r\n"
+    "                 pitch or structure changes.\r\n"
     "Exit code 0 on success, 1 on \"Not enough bars.\" or a file error, 2 on a wrong argument.\r\n";
 
 void ToStandardError(std::string_view text) {
@@ -33,11 +38,12 @@ void ToStandardError(std::string_view text) {
   }
 }
 
-int Run() {
+template <class Walk>
+int Run(Walk&& walk) {
   brevant::LineReader in(brevant::FileHandle::StandardInput());
   brevant::LineWriter out(brevant::FileHandle::StandardOutput());
-  const bool walked = brevant::ArticulationWalk([&](std::string_view& line) { return in.Next(line); },
-                                                [&](std::string_view line, brevant::LineFate) { out.WriteLine(line); });
+  const bool walked = walk([&](std::string_view& line) { return in.Next(line); },
+                           [&](std::string_view line, brevant::LineFate) { out.WriteLine(line); });
   if (!walked) {
     ToStandardError("Not enough bars.\r\n");
     return 1;
@@ -56,12 +62,14 @@ int main(int argc, char** argv) {
     brevant::FileHandle::StandardOutput().Write(kUsage.data(), kUsage.size());
     return 0;
   }
-  if (argc > 1) {
+  const bool keep_rhythm = argc == 2 && std::strcmp(argv[1], "--keep-rhythm") == 0;
+  if (argc > 1 && !keep_rhythm) {
     ToStandardError(kUsage);
     return 2;
   }
   try {
-    return Run();
+    if (keep_rhythm) return Run([](auto&& next, auto&& emit) { return brevant::MarksWalk(next, emit); });
+    return Run([](auto&& next, auto&& emit) { return brevant::ArticulationWalk(next, emit); });
   } catch (const brevant::IoError& error) {
     ToStandardError("BrevantApply: " + brevant::AsSentence(error.what()) + "\r\n");
   } catch (const std::bad_alloc&) {

@@ -10,20 +10,22 @@ failed=0 passed=0
 # A larger clip too: many bars, so the output crosses the write buffer.
 python3 - "$work/large.clip" <<'PY'
 import sys
-lines = ["!NoteWorthyComposerClip(2.75,Single)", "|Dynamic|Style:p", "|Note|Dur:8th,Slur|Pos:0", "|Bar"]
+lines = ["!NoteWorthyComposerClip(2.75,Single)", "|Dynamic|Style:p", "|SustainPedal|Pos:-9", "|Note|Dur:8th,Slur|Pos:0", "|Bar"]
 for bar in range(20000):
     lines += ["|Note|Dur:4th|Pos:%d" % (bar % 7), "|Chord|Dur:4th|Pos:1,3", "|Bar"]
 lines.append("!NoteWorthyComposerClip-End")
 open(sys.argv[1], "wb").write(("\r\n".join(lines) + "\r\n").encode())
 PY
 for clip in "$data"/*.clip "$work/large.clip"; do
-  "$native" <"$clip" >"$work/native.out" 2>"$work/native.err"; want=$?
-  "$here/wine-run" "$exe" <"$clip" >"$work/wine.out" 2>"$work/wine.err"; got=$?
-  if [ "$got" = "$want" ] && cmp -s "$work/native.out" "$work/wine.out" && cmp -s "$work/native.err" "$work/wine.err"; then
-    passed=$((passed + 1))
-  else
-    echo "FAIL $(basename "$clip"): exit $got (native $want)"; failed=$((failed + 1))
-  fi
+  for option in "" --keep-rhythm; do
+    "$native" $option <"$clip" >"$work/native.out" 2>"$work/native.err"; want=$?
+    "$here/wine-run" "$exe" $option <"$clip" >"$work/wine.out" 2>"$work/wine.err"; got=$?
+    if [ "$got" = "$want" ] && cmp -s "$work/native.out" "$work/wine.out" && cmp -s "$work/native.err" "$work/wine.err"; then
+      passed=$((passed + 1))
+    else
+      echo "FAIL $(basename "$clip") $option: exit $got (native $want)"; failed=$((failed + 1))
+    fi
+  done
 done
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
