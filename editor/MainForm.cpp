@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cliplines.h"
+#include "marks.h"
 #include "cmdline.h"
 #include "textfile.h"
 
@@ -21,12 +22,35 @@ namespace {
 const wchar_t kCannotRunByItself[] =
     L"This program cannot run by itself. Please setup Brevant.exe as a user tool in NoteWorthy Composer.";
 const wchar_t kNotEnoughBars[] = L"Not enough bars.";
+const wchar_t kCopyMarksCaption[] = L"Copy Marks from First Bar";
+const wchar_t kKeepRhythm[] = L"--keep-rhythm";
 
 void ShowError(const wchar_t* text) { Application.MessageDialog(text, L"Error", MB_OK | MB_ICONERROR); }
 
 // Argument 1 names the input exchange file, argument 2 the output one.
 std::wstring InputFile() { return ParamStr(1); }
 std::wstring OutputFile() { return ParamStr(2); }
+
+// The option may follow the two file names among any other arguments, which
+// mean nothing here.
+bool KeepRhythmAsked() {
+  for (int i = 3; i <= ParamCount(); ++i) {
+    if (ParamStr(i) == kKeepRhythm) return true;
+  }
+  return false;
+}
+
+// The chosen transformation over the lines of `text`, the result as text.
+template <class Walk>
+bool Transform(const std::string& text, std::string& result, Walk&& walk) {
+  result.reserve(text.size() + text.size() / 4);
+  TextLines lines(text);
+  return walk([&](std::string_view& line) { return lines.Next(line); },
+              [&](std::string_view line, brevant::LineFate) {
+                result.append(line);
+                result.append("\r\n");
+              });
+}
 
 void DeleteInputFile() { DeleteFileW(InputFile().c_str()); }
 
@@ -73,6 +97,8 @@ void TMain::FormCreate(TObject*) {
     Application.Terminate();
     return;
   }
+  keep_rhythm_ = KeepRhythmAsked();
+  if (keep_rhythm_) CopyButton.SetCaption(kCopyMarksCaption);
   // The whole clip goes into the text area in one step. After a failure the
   // text area holds the lines read before it, and the file is closed again.
   std::string text;
@@ -105,13 +131,9 @@ void TMain::CancelButtonClick(TObject*) {
 void TMain::CopyButtonClick(TObject*) {
   const std::string text = Memo1.Text();
   std::string result;
-  result.reserve(text.size() + text.size() / 4);
-  TextLines lines(text);
-  const bool walked = brevant::ArticulationWalk([&](std::string_view& line) { return lines.Next(line); },
-                                                [&](std::string_view line, brevant::LineFate) {
-                                                  result.append(line);
-                                                  result.append("\r\n");
-                                                });
+  const bool walked =
+      keep_rhythm_ ? Transform(text, result, [](auto&& next, auto&& emit) { return brevant::MarksWalk(next, emit); })
+                   : Transform(text, result, [](auto&& next, auto&& emit) { return brevant::ArticulationWalk(next, emit); });
   if (!walked) {
     ShowError(kNotEnoughBars);
     DeleteInputFile();

@@ -1,6 +1,8 @@
 // The editor's window: the clip in a text area, "Copy Articulation from First
 // Bar", OK and Cancel. Where the controls go and which handler each event
-// runs is in the window description, MainForm.form.
+// runs is in the window description, MainForm.form. Started with the option
+// --keep-rhythm after its two file names, the button is "Copy Marks from
+// First Bar" and runs that variant instead.
 #pragma once
 
 #include <memory>
@@ -23,6 +25,9 @@ class TMain : public winlayer::TForm {
 
  protected:
   void Publish(winlayer::TPublisher& publisher) override;
+
+ private:
+  bool keep_rhythm_ = false;
 };
 
 extern std::unique_ptr<TMain> Main;

@@ -10,12 +10,14 @@
 //   3. the folder is locked for this run, so two launchers never share it;
 //   4. a result left from an earlier run is deleted, and must be gone;
 //   5. the clip is copied line by line into "BV_INPUT.$$$";
-//   6. the editor is started on "BV_INPUT.$$$ BV_OUTPUT.$$$" in that folder;
+//   6. the editor is started on "BV_INPUT.$$$ BV_OUTPUT.$$$" in that folder,
+//      with " --keep-rhythm" after them when the launcher has that option;
 //   7. the files are tested at once and then whenever the editor ends or
 //      500 ms have passed: the input file first, then the output file;
 //   8. an accepted "BV_OUTPUT.$$$" is copied line by line to standard output.
 //
-// Paths are wide, so folders outside the ANSI code page work; the bytes of
+// Any other argument is ignored: a host may pass arguments that mean nothing
+// here. Paths are wide, so folders outside the ANSI code page work; the bytes of
 // the clip are never converted. Messages go to standard output, and those
 // that explain an exit code 1 other than a cancel go to standard error too,
 // which is what the host shows the user then.
@@ -44,6 +46,7 @@ constexpr wchar_t kInputName[] = L"BV_INPUT.$$$";
 constexpr wchar_t kOutputName[] = L"BV_OUTPUT.$$$";
 constexpr wchar_t kLockName[] = L"BV_LOCK.$$$";
 constexpr wchar_t kEditorParameters[] = L"BV_INPUT.$$$ BV_OUTPUT.$$$";
+constexpr wchar_t kKeepRhythm[] = L"--keep-rhythm";
 constexpr DWORD kPollPeriodMs = 500;
 
 // The full path of this executable, of any length.
@@ -58,6 +61,24 @@ std::wstring OwnPath() {
     }
     path.resize(path.size() * 2);
   }
+}
+
+// True when one of this program's arguments is --keep-rhythm.
+bool KeepRhythmAsked() {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments == nullptr) return false;
+  bool asked = false;
+  for (int i = 1; i < count; ++i) asked = asked || std::wstring_view(arguments[i]) == kKeepRhythm;
+  LocalFree(arguments);
+  return asked;
+}
+
+// The editor's command line: the two exchange files, then the option.
+std::wstring EditorParameters(bool keep_rhythm) {
+  std::wstring parameters = kEditorParameters;
+  if (keep_rhythm) parameters.append(L" ").append(kKeepRhythm);
+  return parameters;
 }
 
 // Everything up to and including the last backslash; empty without one.
@@ -182,14 +203,14 @@ void CopyClip(const Exchange& exchange) {
 }
 
 // Step 6: the editor, with this launcher holding its process handle.
-HANDLE StartEditor(const Exchange& exchange) {
+HANDLE StartEditor(const Exchange& exchange, const std::wstring& parameters) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
   info.hwnd = nullptr;
   info.lpVerb = L"open";
   info.lpFile = exchange.editor.c_str();
-  info.lpParameters = kEditorParameters;
+  info.lpParameters = parameters.c_str();
   info.lpDirectory = exchange.folder.empty() ? nullptr : exchange.folder.c_str();
   info.nShow = SW_SHOWNORMAL;
   if (!ShellExecuteExW(&info)) return INVALID_HANDLE_VALUE;
@@ -260,7 +281,7 @@ int Run() {
     at = CodeOf(&CopyClip);
     CopyClip(exchange);
     at = CodeOf(&StartEditor);
-    const HANDLE started = StartEditor(exchange);
+    const HANDLE started = StartEditor(exchange, EditorParameters(KeepRhythmAsked()));
     if (started == INVALID_HANDLE_VALUE) {
       DeleteFileW(exchange.input.c_str());  // no editor will ever take it
       Explain(out, "Cannot execute program " + Ansi(exchange.editor));

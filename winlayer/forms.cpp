@@ -88,6 +88,11 @@ void TButton::SetDefault(bool value) {
   if (form_ != nullptr) form_->UpdateDefaultLook();
 }
 
+void TButton::SetCaption(const std::wstring& caption) {
+  caption_ = caption;
+  if (handle_ != nullptr) SetWindowTextW(handle_, caption_.c_str());
+}
+
 void TButton::Click() { Application.Dispatch(OnClick, this); }
 
 std::wstring TMemo::WindowText() const {

@@ -61,6 +61,7 @@ class TButton : public TControl {
   bool Default() const { return default_; }
   void SetDefault(bool value);
   std::wstring Caption() const { return caption_; }
+  void SetCaption(const std::wstring& caption);
   // Presses the button: its OnClick runs.
   void Click();
 

@@ -6,13 +6,6 @@
 #include "memotext.h"
 
 namespace uitest {
-namespace {
-
-std::wstring ClassOf(HWND hwnd) {
-  wchar_t name[64] = {};
-  GetClassNameW(hwnd, name, 64);
-  return name;
-}
 
 std::wstring WindowText(HWND hwnd) {
   DWORD_PTR length = 0;
@@ -23,6 +16,14 @@ std::wstring WindowText(HWND hwnd) {
                       kTimeoutMs, &got);
   text.resize(std::min<std::size_t>(got, length));
   return text;
+}
+
+namespace {
+
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return name;
 }
 
 HWND FindChild(HWND parent, const wchar_t* window_class, const wchar_t* caption) {
@@ -283,6 +284,7 @@ EditorWindow::EditorWindow(DWORD timeout_ms) {
   ok_ = FindChild(window_, L"Button", L"&OK");
   cancel_ = FindChild(window_, L"Button", L"Cancel");
   copy_ = FindChild(window_, L"Button", L"Copy Articulation from First Bar");
+  if (copy_ == nullptr) copy_ = FindChild(window_, L"Button", L"Copy Marks from First Bar");
   // The window takes input once its first control has the focus.
   WaitFor(timeout_ms, [&] { return Focus() != nullptr; });
 }
@@ -393,7 +395,7 @@ bool NoMessageBoxFor(DWORD ms) { return !WaitFor(ms, [] { return VisibleBox() !=
 
 // ---------------------------------------------------------------------------
 
-Handoff::Handoff(const ExchangeFolder& folder, std::string_view clip) {
+Handoff::Handoff(const ExchangeFolder& folder, std::string_view clip, const std::wstring& arguments) {
   // Standard streams are files beside the exchange folder.
   in_path_ = folder.path() + L".stdin";
   out_path_ = folder.path() + L".stdout";
@@ -401,7 +403,7 @@ Handoff::Handoff(const ExchangeFolder& folder, std::string_view clip) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE in = CreateFileW(in_path_.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
   HANDLE out = CreateFileW(out_path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  launcher_ = Process(folder / L"Brevant.exe", L"", folder.path(), in, out);
+  launcher_ = Process(folder / L"Brevant.exe", arguments, folder.path(), in, out);
   CloseHandle(in);
   CloseHandle(out);
 }

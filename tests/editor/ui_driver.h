@@ -38,6 +38,7 @@ struct Programs {
 Programs& Under();
 
 std::string ReadFileBytes(const std::wstring& path);
+std::wstring WindowText(HWND hwnd);
 void WriteFileBytes(const std::wstring& path, std::string_view bytes);
 bool Exists(const std::wstring& path);
 std::wstring Widen(std::string_view utf8);
@@ -89,7 +90,7 @@ class EditorWindow {
   HWND memo() const { return memo_; }
   HWND ok() const { return ok_; }
   HWND cancel() const { return cancel_; }
-  HWND copy() const { return copy_; }
+  HWND copy() const { return copy_; }  // whichever transformation it runs
   bool IsOpen() const;
   // Waits until the window has gone.
   bool WaitClosed(DWORD timeout_ms = kTimeoutMs) const;
@@ -140,10 +141,11 @@ struct LauncherResult {
 };
 
 // A hand-off: the launcher started in an exchange folder with `clip` on its
-// standard input. The editor's window is then looked for.
+// standard input and `arguments` on its command line. The editor's window is
+// then looked for.
 class Handoff {
  public:
-  Handoff(const ExchangeFolder& folder, std::string_view clip);
+  Handoff(const ExchangeFolder& folder, std::string_view clip, const std::wstring& arguments = L"");
   ~Handoff();
   Handoff(const Handoff&) = delete;
   Handoff& operator=(const Handoff&) = delete;

@@ -53,6 +53,26 @@ TEST_F(Editor, ExampleAWithEnterThenEnter) {
   EXPECT_EQ(folder.Names(), std::vector<std::wstring>{kOutput});
 }
 
+// Started through the launcher with --keep-rhythm, the window offers "Copy
+// Marks from First Bar", and Enter, Enter hands back that variant's result.
+TEST_F(Editor, KeepRhythmWithEnterThenEnter) {
+  const std::string clip = Data(L"rhythms.clip");
+  Handoff handoff(folder, clip, L"--keep-rhythm");
+  EditorWindow editor;
+  ASSERT_TRUE(editor.Found());
+  EXPECT_EQ(WindowText(editor.copy()), L"Copy Marks from First Bar");
+  EXPECT_EQ(editor.Focus(), editor.copy());
+  editor.Keys({VK_RETURN});
+  EXPECT_TRUE(Shows(editor, Widen(Data(L"rhythms.marks"))));
+  EXPECT_EQ(editor.Focus(), editor.ok());
+  editor.Keys({VK_RETURN});
+  const LauncherResult result = handoff.Finish();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.out, Data(L"rhythms.marks"));
+  EXPECT_EQ(folder.Names(), std::vector<std::wstring>{kOutput});
+}
+
 TEST_F(Editor, ExampleBWithClicks) {
   Handoff handoff(folder, Data(L"example-b.clip"));
   EditorWindow editor;

@@ -357,13 +357,28 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramsAnd({"BV_OUTPUT.$$$"})}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(LauncherTest, ArgumentsAreIgnored) {
-  ExchangeFolder folder(L"arguments");
-  SetRole({L"accept"}, log_);
-  const Outcome outcome = RunLauncher(folder, "a\r\n", L"BV_OUTPUT.$$$ /cancel \"x y\"");
-  EXPECT_EQ(outcome.exit_code, 0u);
-  EXPECT_EQ(outcome.out, "a\r\n");
-  EXPECT_EQ(log_.parameters(), "BV_INPUT.$$$ BV_OUTPUT.$$$");
+// --keep-rhythm goes on to the editor after the file names; every other
+// argument is ignored.
+TEST_F(LauncherTest, KeepRhythmIsHandedOnOtherArgumentsAreIgnored) {
+  const struct {
+    const wchar_t* arguments;
+    const char* editor_gets;
+  } cases[] = {
+      {L"BV_OUTPUT.$$$ /cancel \"x y\"", "BV_INPUT.$$$ BV_OUTPUT.$$$"},
+      {L"--keep-rhythm", "BV_INPUT.$$$ BV_OUTPUT.$$$ --keep-rhythm"},
+      {L"x \"--keep-rhythm\" /y", "BV_INPUT.$$$ BV_OUTPUT.$$$ --keep-rhythm"},
+      {L"--keep-rhythm --keep-rhythm", "BV_INPUT.$$$ BV_OUTPUT.$$$ --keep-rhythm"},
+      {L"--KEEP-RHYTHM --keep-rhythm=1 \"--keep-rhythm x\"", "BV_INPUT.$$$ BV_OUTPUT.$$$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.arguments));
+    ExchangeFolder folder(L"arguments");
+    SetRole({L"accept"}, log_);
+    const Outcome outcome = RunLauncher(folder, "a\r\n", c.arguments);
+    EXPECT_EQ(outcome.exit_code, 0u);
+    EXPECT_EQ(outcome.out, "a\r\n");
+    EXPECT_EQ(log_.parameters(), c.editor_gets);
+  }
 }
 
 TEST_F(LauncherTest, StaleResultIsDeletedBeforeTheEditorStarts) {
