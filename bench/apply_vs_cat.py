@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""BrevantApply next to cat on large clips: wall time and peak memory.
+"""BrevantApply, with and without --keep-rhythm, next to cat on large clips:
+wall time and peak memory.
 
 Usage: apply_vs_cat.py BREVANTAPPLY [LINES ...]
-Each clip starts with an other object in its first bar, so every later bar
-gets one inserted line. Prints a Markdown table.
+Each clip's first bar starts with a dynamic and a pedal mark, so every later
+bar gets lines inserted in front of its first note (Copy Marks from First Bar
+inserts the pedal only), and its first note changes. Prints Markdown tables.
 """
 import os, subprocess, sys, tempfile, time
 
 def make_clip(path, lines):
-    bars = (lines - 6) // 3
+    bars = (lines - 7) // 3
     with open(path, "wb") as f:
-        f.write(b"!NoteWorthyComposerClip(2.75,Single)\r\n|Dynamic|Style:mf\r\n"
+        f.write(b"!NoteWorthyComposerClip(2.75,Single)\r\n|Dynamic|Style:mf\r\n|SustainPedal|Pos:-9\r\n"
                 b"|Note|Dur:4th,Staccato|Pos:0\r\n|Note|Dur:8th|Pos:1\r\n|Bar\r\n")
         chunk = []
         for bar in range(bars):
@@ -48,9 +50,10 @@ def peak_memory(cmd, clip):
 def main():
     apply = os.path.abspath(sys.argv[1])
     sizes = [int(n) for n in sys.argv[2:]] or [1_000_000, 4_000_000]
-    cat = "/bin/cat"
-    print("| clip lines | clip MB | output | cat ms | BrevantApply ms | ratio |")
-    print("|---:|---:|---|---:|---:|---:|")
+    tools = [("cat", ["/bin/cat"]), ("BrevantApply", [apply]), ("BrevantApply --keep-rhythm", [apply, "--keep-rhythm"])]
+    print("| clip lines | clip MB | output | " + " | ".join(f"{name} ms" for name, _ in tools)
+          + " | default / cat | --keep-rhythm / default |")
+    print("|---:|---:|---|" + "---:|" * (len(tools) + 2))
     memory = []
     with tempfile.TemporaryDirectory() as work:
         for lines in sizes:
@@ -59,15 +62,16 @@ def main():
             mb = os.path.getsize(clip) / 1e6
             best_time([apply], clip, 2)  # page cache warm
             for pipe in (False, True):
-                c, a = best_time([cat], clip, pipe=pipe), best_time([apply], clip, pipe=pipe)
+                times = [best_time(cmd, clip, pipe=pipe) for _, cmd in tools]
                 where = "pipe to a reader" if pipe else "/dev/null"
-                print(f"| {lines:,} | {mb:.1f} | {where} | {c:.1f} | {a:.1f} | {a / c:.2f} |")
-            memory.append((lines, peak_memory([cat], clip), peak_memory([apply], clip)))
+                print(f"| {lines:,} | {mb:.1f} | {where} | " + " | ".join(f"{t:.1f}" for t in times)
+                      + f" | {times[1] / times[0]:.2f} | {times[2] / times[1]:.2f} |")
+            memory.append((lines, [peak_memory(cmd, clip) for _, cmd in tools]))
     print()
-    print("| clip lines | cat peak MiB | BrevantApply peak MiB |")
-    print("|---:|---:|---:|")
-    for lines, cm, am in memory:
-        print(f"| {lines:,} | {cm:.1f} | {am:.1f} |")
+    print("| clip lines | " + " | ".join(f"{name} peak MiB" for name, _ in tools) + " |")
+    print("|---:|" + "---:|" * len(tools))
+    for lines, peaks in memory:
+        print(f"| {lines:,} | " + " | ".join(f"{m:.1f}" for m in peaks) + " |")
 
 if __name__ == "__main__":
     main()

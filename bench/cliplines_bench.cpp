@@ -1,20 +1,23 @@
-// Copy Articulation from First Bar on line lists of growing size. The first
-// bar starts with an other object, so every later bar gets a line inserted in
-// front of its first note: the walk must stay linear all the same.
+// Copy Articulation from First Bar and Copy Marks from First Bar on the same
+// line lists of growing size. The first bar starts with a dynamic and a
+// pedal mark, so every later bar gets lines inserted in front of its first
+// note (Copy Marks inserts the pedal only): the walks must stay linear all
+// the same.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <string>
 
 #include "cliplines.h"
+#include "marks.h"
 
 namespace {
 
 brevant::ClipLineList MakeClip(int bars) {
-  brevant::ClipLineList lines = {"!NoteWorthyComposerClip(2.75,Single)", "|Dynamic|Style:mf",
+  brevant::ClipLineList lines = {"!NoteWorthyComposerClip(2.75,Single)", "|Dynamic|Style:mf", "|SustainPedal|Pos:-9",
                                  "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:8th|Pos:1", "|Bar"};
   for (int bar = 0; bar < bars; ++bar) {
-    lines.push_back("|Note|Dur:4th|Pos:" + std::to_string(bar % 9 - 4));
+    lines.push_back("|Note|Dur:4th,Tenuto|Pos:" + std::to_string(bar % 9 - 4));
     lines.push_back("|Note|Dur:4th|Pos:2");
     lines.push_back("|Bar");
   }
@@ -22,25 +25,29 @@ brevant::ClipLineList MakeClip(int bars) {
   return lines;
 }
 
-void BM_CopyArticulation(benchmark::State& state) {
+template <bool (*Transformation)(brevant::ClipLineList&)>
+void BM_Transformation(benchmark::State& state) {
   const brevant::ClipLineList clip = MakeClip(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     brevant::ClipLineList list = clip;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(brevant::CopyArticulation(list));
+    benchmark::DoNotOptimize(Transformation(list));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(clip.size()));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CopyArticulation)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Arg(400000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->Complexity(benchmark::oN);
+
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Complexity(
+      benchmark::oN);
+}
+
+void BM_CopyArticulation(benchmark::State& state) { BM_Transformation<brevant::CopyArticulation>(state); }
+void BM_CopyMarks(benchmark::State& state) { BM_Transformation<brevant::CopyMarks>(state); }
+BENCHMARK(BM_CopyArticulation)->Apply(Sizes);
+BENCHMARK(BM_CopyMarks)->Apply(Sizes);
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "marks.h"
 
-#include <algorithm>
-#include <iterator>
 
 namespace brevant {
 
@@ -10,32 +8,59 @@ namespace {
 // Calls `take` with each comma-separated token of `value`, empty ones too.
 template <class Take>
 void ForEachToken(std::string_view value, Take&& take) {
-  for (;;) {
-    const std::size_t comma = value.find(',');
-    take(value.substr(0, comma));
-    if (comma == std::string_view::npos) return;
-    value.remove_prefix(comma + 1);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != ',') continue;
+    take(value.substr(start, i - start));
+    start = i + 1;
   }
+  take(value.substr(start));
 }
 
-struct NoteValue {
-  std::string_view name;
-  std::uint32_t ticks;
+// What a token of a "Dur" value stands for. Tokens are few and short: telling
+// them apart by their length first spares most comparisons.
+enum class TokenKind { kEmpty, kMark, kNoteValue, kDotted, kDoubleDotted, kTriplet, kGrace };
+struct Token {
+  TokenKind kind;
+  std::uint32_t ticks = 0;  // of a note value
 };
-constexpr NoteValue kNoteValues[] = {{"Whole", kWholeNoteTicks},     {"Half", kWholeNoteTicks / 2},
-                                     {"4th", kWholeNoteTicks / 4},   {"8th", kWholeNoteTicks / 8},
-                                     {"16th", kWholeNoteTicks / 16}, {"32nd", kWholeNoteTicks / 32},
-                                     {"64th", kWholeNoteTicks / 64}};
 
-// The ticks of a note value token; 0 for any other token.
-std::uint32_t NoteValueTicks(std::string_view token) {
-  const NoteValue* value =
-      std::find_if(std::begin(kNoteValues), std::end(kNoteValues), [&](const NoteValue& v) { return v.name == token; });
-  return value == std::end(kNoteValues) ? 0 : value->ticks;
-}
-
-bool IsTripletToken(std::string_view token) {
-  return token == "Triplet" || token == "Triplet=First" || token == "Triplet=End";
+Token ClassifyToken(std::string_view token) {
+  constexpr std::uint32_t kWhole = kWholeNoteTicks;
+  switch (token.size()) {
+    case 0: return {TokenKind::kEmpty};
+    case 3:
+      if (token == "4th") return {TokenKind::kNoteValue, kWhole / 4};
+      if (token == "8th") return {TokenKind::kNoteValue, kWhole / 8};
+      break;
+    case 4:
+      if (token == "Half") return {TokenKind::kNoteValue, kWhole / 2};
+      if (token == "16th") return {TokenKind::kNoteValue, kWhole / 16};
+      if (token == "32nd") return {TokenKind::kNoteValue, kWhole / 32};
+      if (token == "64th") return {TokenKind::kNoteValue, kWhole / 64};
+      break;
+    case 5:
+      if (token == "Whole") return {TokenKind::kNoteValue, kWhole};
+      if (token == "Grace") return {TokenKind::kGrace};
+      break;
+    case 6:
+      if (token == "Dotted") return {TokenKind::kDotted};
+      break;
+    case 7:
+      if (token == "Triplet") return {TokenKind::kTriplet};
+      break;
+    case 9:
+      if (token == "DblDotted") return {TokenKind::kDoubleDotted};
+      break;
+    case 11:
+      if (token == "Triplet=End") return {TokenKind::kTriplet};
+      break;
+    case 13:
+      if (token == "Triplet=First") return {TokenKind::kTriplet};
+      break;
+    default: break;
+  }
+  return {TokenKind::kMark};
 }
 
 // Appends `token` to a comma-separated list.
@@ -44,39 +69,49 @@ void AppendToken(std::string& list, std::string_view token) {
   list.append(token);
 }
 
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::string_view ValueOf(std::string_view line, const FieldSpan& field) {
+  return line.substr(field.begin, field.end - field.begin);
+}
+
 }  // namespace
 
-FieldSpan FindField(std::string_view line, std::string_view key) {
-  const std::size_t at = line.find(key);
-  if (at == std::string_view::npos) return {};
-  const std::size_t begin = at + key.size();
-  const std::size_t bar = line.find('|', begin);
-  return {true, begin, bar == std::string_view::npos ? line.size() : bar};
-}
-
 bool IsRhythmToken(std::string_view token) {
-  return NoteValueTicks(token) != 0 || token == "Dotted" || token == "DblDotted" || IsTripletToken(token) ||
-         token == "Grace";
+  const TokenKind kind = ClassifyToken(token).kind;
+  return kind != TokenKind::kMark && kind != TokenKind::kEmpty;
 }
 
-Duration ReadDuration(std::string_view value) {
+namespace {
+
+// The duration of a "Dur" value, and where its leading rhythm tokens end.
+Duration ScanDuration(std::string_view value, bool* rhythm_first = nullptr, std::size_t* rhythm_end = nullptr) {
   int note_values = 0;
   std::uint32_t ticks = 0;
   bool dotted = false, double_dotted = false, triplet = false, grace = false;
-  ForEachToken(value, [&](std::string_view token) {
-    if (const std::uint32_t base = NoteValueTicks(token); base != 0) {
-      ++note_values;
-      ticks = base;
-    } else if (token == "Dotted") {
-      dotted = true;
-    } else if (token == "DblDotted") {
-      double_dotted = true;
-    } else if (IsTripletToken(token)) {
-      triplet = true;
-    } else if (token == "Grace") {
-      grace = true;
+  bool in_rhythm = true, ordered = true;
+  std::size_t end = 0, start = 0;
+  ForEachToken(value, [&](std::string_view text) {
+    const Token token = ClassifyToken(text);
+    switch (token.kind) {
+      case TokenKind::kNoteValue: ++note_values; ticks = token.ticks; break;
+      case TokenKind::kDotted: dotted = true; break;
+      case TokenKind::kDoubleDotted: double_dotted = true; break;
+      case TokenKind::kTriplet: triplet = true; break;
+      case TokenKind::kGrace: grace = true; break;
+      case TokenKind::kEmpty:
+      case TokenKind::kMark: break;
     }
+    const bool rhythm = token.kind != TokenKind::kMark && token.kind != TokenKind::kEmpty;
+    if (rhythm && in_rhythm) end = start + text.size();
+    if (!rhythm) in_rhythm = false;
+    if ((rhythm && !in_rhythm) || token.kind == TokenKind::kEmpty) ordered = false;
+    start += text.size() + 1;
   });
+  if (rhythm_first != nullptr) {
+    *rhythm_first = ordered;
+    *rhythm_end = end;
+  }
   if (note_values != 1 || (dotted && double_dotted)) return {false, grace, 0};
   // A 64th is 12 ticks, so each factor leaves a whole number.
   if (dotted) ticks = ticks * 3 / 2;
@@ -85,14 +120,57 @@ Duration ReadDuration(std::string_view value) {
   return {true, grace, grace ? 0 : ticks};
 }
 
+}  // namespace
+
+Duration ReadDuration(std::string_view value) { return ScanDuration(value); }
+
+namespace {
+
+// The first "|Dur:" and the first "|Dur2:" of a line. Every "|" opens a
+// field, so a key is found where a field begins with it.
+void FindDurFields(std::string_view line, FieldSpan& dur, FieldSpan& dur2) {
+  // As the host writes a note, "Dur" is the field right after the object
+  // type, and "Dur2", when there, comes later: a search from there will do.
+  const std::size_t type_end = line.find('|', 1);
+  if (type_end != std::string_view::npos && line.compare(type_end + 1, 4, "Dur:") == 0) {
+    const std::size_t value_end = line.find('|', type_end + 5);
+    dur = {true, type_end + 5, value_end == std::string_view::npos ? line.size() : value_end};
+    for (std::size_t at = dur.end; (at = line.find("Dur2:", at)) != std::string_view::npos; ++at) {
+      if (line[at - 1] != '|') continue;
+      const std::size_t end = line.find('|', at + 5);
+      dur2 = {true, at + 5, end == std::string_view::npos ? line.size() : end};
+      break;
+    }
+    return;
+  }
+  FieldSpan* open = nullptr;  // the field whose end is looked for
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '|') continue;
+    if (open != nullptr) {
+      open->end = i;
+      open = nullptr;
+    }
+    const std::string_view rest = line.substr(i + 1);
+    if (!dur.found && StartsWith(rest, "Dur:")) {
+      open = &dur;
+      *open = {true, i + 5, line.size()};
+    } else if (!dur2.found && StartsWith(rest, "Dur2:")) {
+      open = &dur2;
+      *open = {true, i + 6, line.size()};
+    }
+  }
+}
+
+}  // namespace
+
 Timing ReadTiming(std::string_view line) {
   Timing timing;
-  timing.dur = FindField(line, "|Dur:");
+  FieldSpan dur2;
+  FindDurFields(line, timing.dur, dur2);
   if (!timing.dur.found) return timing;
-  timing.duration = ReadDuration(line.substr(timing.dur.begin, timing.dur.end - timing.dur.begin));
-  const FieldSpan dur2 = FindField(line, "|Dur2:");
+  timing.duration = ScanDuration(ValueOf(line, timing.dur), &timing.rhythm_first, &timing.rhythm_end);
   if (dur2.found && timing.duration.readable) {
-    const Duration second = ReadDuration(line.substr(dur2.begin, dur2.end - dur2.begin));
+    const Duration second = ReadDuration(ValueOf(line, dur2));
     if (!second.readable || second.ticks != timing.duration.ticks) timing.duration.readable = false;
   }
   return timing;
@@ -145,8 +223,8 @@ void MarksCopier::Learn(std::string_view line) {
     const Place place = clock_.PlaceOf(timing.duration);
     if (IsNoteOrChord(kind) && timing.dur.found) {
       std::string marks;
-      ForEachToken(line.substr(timing.dur.begin, timing.dur.end - timing.dur.begin), [&](std::string_view token) {
-        if (!token.empty() && !IsRhythmToken(token)) AppendToken(marks, token);
+      ForEachToken(ValueOf(line, timing.dur), [&](std::string_view token) {
+        if (ClassifyToken(token).kind == TokenKind::kMark) AppendToken(marks, token);
       });
       notes_.push_back({place, std::move(marks)});
     }
@@ -190,7 +268,7 @@ void MarksCopier::TakeTimed(std::string_view line, ObjectKind kind) {
       // Places grow along both bars: the first bar's notes are passed once.
       while (next_note_ < notes_.size() && notes_[next_note_].place < place) ++next_note_;
       if (next_note_ < notes_.size() && notes_[next_note_].place == place) {
-        PutMarks(line, timing.dur, notes_[next_note_].marks);
+        PutMarks(line, timing, notes_[next_note_].marks);
       }
     }
   }
@@ -213,17 +291,27 @@ void MarksCopier::InsertObjectsAt(std::uint64_t onset) {
 }
 
 // The line with its own rhythm tokens, then `marks`, as its "Dur" value.
-void MarksCopier::PutMarks(std::string_view line, const FieldSpan& dur, const std::string& marks) {
-  const std::string_view own = line.substr(dur.begin, dur.end - dur.begin);
-  std::string value;
-  value.reserve(own.size() + marks.size() + 1);
-  ForEachToken(own, [&](std::string_view token) {
-    if (IsRhythmToken(token)) AppendToken(value, token);
-  });
-  if (!marks.empty()) AppendToken(value, marks);
-  if (value == own) return;
+void MarksCopier::PutMarks(std::string_view line, const Timing& timing, const std::string& marks) {
+  const FieldSpan& dur = timing.dur;
+  const std::string_view own = ValueOf(line, dur);
+  std::string_view rhythm;
+  if (timing.rhythm_first) {
+    // The rhythm stands as it is: only what follows it may change.
+    const std::string_view tail = own.substr(timing.rhythm_end);
+    const bool comma = timing.rhythm_end != 0 && !marks.empty();
+    if (tail.size() == marks.size() + comma && (!comma || tail[0] == ',') && tail.substr(comma) == marks) return;
+    rhythm = own.substr(0, timing.rhythm_end);
+  } else {
+    value_.clear();
+    ForEachToken(own, [&](std::string_view token) {
+      if (IsRhythmToken(token)) AppendToken(value_, token);
+    });
+    rhythm = value_;
+  }
   text_.assign(line.substr(0, dur.begin));
-  text_ += value;
+  text_ += rhythm;
+  if (!rhythm.empty() && !marks.empty()) text_ += ',';
+  text_ += marks;
   text_.append(line.substr(dur.end));
   changed_ = true;
 }

@@ -45,7 +45,6 @@ struct FieldSpan {
   std::size_t begin = 0;
   std::size_t end = 0;
 };
-FieldSpan FindField(std::string_view line, std::string_view key);
 
 // True for the tokens of a "Dur" value that make the rhythm: the note values
 // Whole to 64th, Dotted, DblDotted, the three Triplet tokens and Grace.
@@ -67,6 +66,11 @@ Duration ReadDuration(std::string_view value);
 struct Timing {
   FieldSpan dur;
   Duration duration;
+  // How the "Dur" value is laid out: when `rhythm_first`, its rhythm tokens
+  // all come first, up to `rhythm_end` (an offset in the value), and only
+  // non-empty marks follow them, as the host writes it.
+  bool rhythm_first = false;
+  std::size_t rhythm_end = 0;
 };
 Timing ReadTiming(std::string_view line);
 
@@ -135,7 +139,7 @@ class MarksCopier {
   void StartBar();
   void TakeTimed(std::string_view line, ObjectKind kind);
   void InsertObjectsAt(std::uint64_t onset);
-  void PutMarks(std::string_view line, const FieldSpan& dur, const std::string& marks);
+  void PutMarks(std::string_view line, const Timing& timing, const std::string& marks);
 
   // The first bar, in the order of its places and onsets.
   std::vector<NoteMarks> notes_;
@@ -150,6 +154,7 @@ class MarksCopier {
   std::vector<const std::string*> inserts_;
   bool changed_ = false;
   std::string text_;
+  std::string value_;  // the "Dur" value being made
 };
 
 // Copy Marks from First Bar over a stream of lines, with the contract of

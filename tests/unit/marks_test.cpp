@@ -50,6 +50,11 @@ TEST(ReadTiming, Table) {
       {"|Chord|Dur:4th,Staccato|Pos:1|Dur2:4th,Accent|Pos2:5", "4th,Staccato", true, false, 192},
       {"|Chord|Dur:4th|Pos:1|Dur2:8th|Pos2:5", "4th", false, false, 0},
       {"|Chord|Dur:4th|Pos:1|Dur2:Bogus|Pos2:5", "4th", false, false, 0},
+      // Fields in another order; "Dur2:" inside another field's value.
+      {"|Chord|Pos:1|Dur:4th|Dur2:4th", "4th", true, false, 192},
+      {"|Chord|Dur2:8th|Pos:1|Dur:4th", "4th", false, false, 0},
+      {"|Chord|Dur:4th|Text:Dur2:8th|Dur2:4th", "4th", true, false, 192},
+      {"|Chord|Dur:4th|Dur:8th", "4th", true, false, 192},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -322,7 +327,7 @@ Lines MakeClip(ClipMaker& maker, const Lines& first_bar, const std::vector<Lines
 }
 
 std::string_view DurValue(std::string_view line) {
-  const FieldSpan dur = FindField(line, "|Dur:");
+  const FieldSpan dur = ReadTiming(line).dur;
   return line.substr(dur.begin, dur.end - dur.begin);
 }
 
@@ -370,7 +375,7 @@ TEST(CopyMarksProperties, RhythmPitchAndStructureStayAndASecondRunChangesNothing
       if (line == before) continue;
       const ObjectKind kind = KindOf(GetObjectType(line));
       EXPECT_TRUE(kind == ObjectKind::kNote || kind == ObjectKind::kChord) << before;
-      const FieldSpan was = FindField(before, "|Dur:"), now = FindField(line, "|Dur:");
+      const FieldSpan was = ReadTiming(before).dur, now = ReadTiming(line).dur;
       EXPECT_EQ(line.substr(0, now.begin), before.substr(0, was.begin));
       EXPECT_EQ(line.substr(now.end), before.substr(was.end));
       EXPECT_EQ(Tokens(DurValue(line), true), Tokens(DurValue(before), true)) << before << " -> " << line;
@@ -439,7 +444,7 @@ TEST(CopyMarksProperties, BarsInTheFirstBarsRhythmTakeItsMarksNoteForNote) {
     // The first bar's marks, object by object.
     std::vector<std::vector<std::string>> marks;
     for (const std::string& line : first_bar) {
-      if (!IsMarkObject(GetObjectType(line)) && FindField(line, "|Dur:").found) {
+      if (!IsMarkObject(GetObjectType(line)) && ReadTiming(line).dur.found) {
         marks.push_back(Tokens(DurValue(line), false));
       }
     }
