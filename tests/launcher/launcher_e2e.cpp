@@ -188,15 +188,6 @@ TEST_F(LauncherTest, StaleResultThatCannotBeDeletedStopsTheHandOff) {
   }
 }
 
-TEST_F(LauncherTest, InputFileThatCannotBeCreated) {
-  ExchangeFolder folder(L"no input");
-  CreateDirectoryW((folder / L"BV_INPUT.$$$").c_str(), nullptr);
-  SetRole({L"accept"}, log_);
-  ExpectReport(RunLauncher(folder, "a\r\n"), "File access denied\\.");
-  EXPECT_FALSE(log_.started());
-  EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_INPUT.$$$"}));
-}
-
 TEST_F(LauncherTest, ResultThatCannotBeOpenedStaysInPlace) {
   ExchangeFolder folder(L"locked result");
   SetRole({L"locked"}, log_);
@@ -273,6 +264,156 @@ TEST_F(LauncherTest, KilledLauncherLeavesNoLockBehind) {
   const Outcome next = RunLauncher(folder, "next clip\r\n");
   EXPECT_EQ(next.exit_code, 0u);
   EXPECT_EQ(next.out, "next clip\r\n");
+}
+
+// ---------------------------------------------------------------------------
+// An own folder that cannot be written: the run takes this user's folder
+// %LOCALAPPDATA%\Brevant\, else %TEMP%\Brevant\, for all of its files. Here
+// a folder that bears the name of the lock or of the input file blocks the
+// own folder the way a folder the user may not write does; the test in
+// tests/fallback runs the programs in such a folder as an ordinary user.
+
+std::wstring WithoutBackslash(const std::wstring& folder) { return folder.substr(0, folder.size() - 1); }
+
+// LOCALAPPDATA, TEMP and TMP point at fresh folders for the case.
+class Fallback : public LauncherTest {
+ protected:
+  ScratchFolder local_{L"local app data"};
+  ScratchFolder temp_{L"temp"};
+  ScopedVariable local_variable_{L"LOCALAPPDATA", WithoutBackslash(local_.path()).c_str()};
+  ScopedVariable temp_variable_{L"TEMP", WithoutBackslash(temp_.path()).c_str()};
+  ScopedVariable tmp_variable_{L"TMP", WithoutBackslash(temp_.path()).c_str()};
+  const std::wstring local_brevant_ = local_ / L"Brevant\\";
+  const std::wstring temp_brevant_ = temp_ / L"Brevant\\";
+};
+
+const wchar_t* const kBlockers[] = {L"BV_LOCK.$$$", L"BV_INPUT.$$$"};
+
+class BlockedOwnFolder : public Fallback, public ::testing::WithParamInterface<const wchar_t*> {};
+
+// Every file of the run lies in the fallback folder, which is made for it;
+// the own folder keeps even its stale result, as nothing is deleted before
+// the run has settled on a folder. The next run there deletes its stale result.
+TEST_P(BlockedOwnFolder, HandsOffInLocalAppData) {
+  const std::string blocker = Narrow(GetParam());
+  ExchangeFolder folder(L"blocked");
+  ASSERT_TRUE(CreateDirectoryW((folder / GetParam()).c_str(), nullptr));
+  WriteBytes(folder / L"BV_OUTPUT.$$$", "earlier result\r\n");
+  SetRole({L"accept"}, log_);
+  Outcome outcome = RunLauncher(folder, "|Note|Pos:1\r\n");
+  EXPECT_EQ(outcome.exit_code, 0u);
+  EXPECT_EQ(outcome.out, "|Note|Pos:1\r\n");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(log_.parameters(), "BV_INPUT.$$$ BV_OUTPUT.$$$");
+  EXPECT_EQ(log_.directory(), local_brevant_);
+  EXPECT_EQ(EntriesOf(local_brevant_), std::set<std::string>{"BV_OUTPUT.$$$"});
+  EXPECT_EQ(Contents(local_brevant_ + L"BV_OUTPUT.$$$"), "|Note|Pos:1\r\n");
+  EXPECT_EQ(folder.Entries(), ProgramsAnd({blocker, "BV_OUTPUT.$$$"}));
+  EXPECT_EQ(Contents(folder / L"BV_OUTPUT.$$$"), "earlier result\r\n");
+  EXPECT_EQ(temp_.Entries(), std::set<std::string>{});
+
+  SetRole({L"cancel"}, log_);
+  outcome = RunLauncher(folder, "a\r\n");
+  EXPECT_EQ(outcome.exit_code, 1u);
+  EXPECT_EQ(outcome.out, "Cancelled.\r\n");
+  EXPECT_EQ(EntriesOf(local_brevant_), std::set<std::string>{});
+  EXPECT_EQ(folder.Entries(), ProgramsAnd({blocker, "BV_OUTPUT.$$$"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fallback, BlockedOwnFolder, ::testing::ValuesIn(kBlockers),
+                         [](const auto& test) { return test.index == 0 ? "lock" : "input"; });
+
+TEST_F(Fallback, WritableOwnFolderKeepsEverythingBesideThePrograms) {
+  ExchangeFolder folder(L"writable");
+  SetRole({L"accept"}, log_);
+  const Outcome outcome = RunLauncher(folder, "a\r\n");
+  EXPECT_EQ(outcome.exit_code, 0u);
+  EXPECT_EQ(outcome.out, "a\r\n");
+  EXPECT_EQ(log_.directory(), folder.path());
+  EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_OUTPUT.$$$"}));
+  EXPECT_EQ(local_.Entries(), std::set<std::string>{});
+  EXPECT_EQ(temp_.Entries(), std::set<std::string>{});
+}
+
+// LOCALAPPDATA that cannot serve: the temporary folder's Brevant\ does.
+struct LocalAppDataCase {
+  const char* name;
+  const wchar_t* value;  // nullptr: unset; "*" stands for the fresh folder
+  bool file_named_brevant;
+};
+
+void PrintTo(const LocalAppDataCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableLocalAppData : public Fallback, public ::testing::WithParamInterface<LocalAppDataCase> {};
+
+TEST_P(UnusableLocalAppData, HandsOffInTemp) {
+  const LocalAppDataCase& c = GetParam();
+  std::wstring value = c.value == nullptr ? L"" : c.value;
+  if (value.starts_with(L"*")) value = WithoutBackslash(local_.path()) + value.substr(1);
+  const ScopedVariable local(L"LOCALAPPDATA", c.value == nullptr ? nullptr : value.c_str());
+  if (c.file_named_brevant) WriteBytes(local_ / L"Brevant", "not a folder\r\n");
+  const std::set<std::string> local_before = local_.Entries();
+  ExchangeFolder folder(L"blocked");
+  CreateDirectoryW((folder / L"BV_LOCK.$$$").c_str(), nullptr);
+  SetRole({L"accept"}, log_);
+  const Outcome outcome = RunLauncher(folder, "a\r\n");
+  EXPECT_EQ(outcome.exit_code, 0u);
+  EXPECT_EQ(outcome.out, "a\r\n");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(log_.directory(), temp_brevant_);
+  EXPECT_EQ(EntriesOf(temp_brevant_), std::set<std::string>{"BV_OUTPUT.$$$"});
+  EXPECT_EQ(local_.Entries(), local_before);
+  EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_LOCK.$$$"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallback, UnusableLocalAppData,
+    ::testing::Values(LocalAppDataCase{"unset", nullptr, false}, LocalAppDataCase{"empty", L"", false},
+                      LocalAppDataCase{"relative", L"AppData\\Local", false},
+                      LocalAppDataCase{"drive_relative", L"C:AppData", false},
+                      LocalAppDataCase{"missing", L"*\\missing", false},
+                      LocalAppDataCase{"file_named_Brevant", L"*", true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// When no folder can be written, the report is the one of the own folder.
+TEST_F(Fallback, NoFolderThatCanBeWrittenEndsWithTheFailureReport) {
+  WriteBytes(local_ / L"Brevant", "not a folder\r\n");
+  WriteBytes(temp_ / L"Brevant", "not a folder\r\n");
+  for (const wchar_t* blocker : kBlockers) {
+    SCOPED_TRACE(Narrow(blocker));
+    ExchangeFolder folder(L"nothing writable");
+    CreateDirectoryW((folder / blocker).c_str(), nullptr);
+    SetRole({L"accept"}, log_);
+    ExpectReport(RunLauncher(folder, "a\r\n"), "File access denied\\.");
+    EXPECT_FALSE(log_.started());
+    EXPECT_EQ(folder.Entries(), ProgramsAnd({Narrow(blocker)}));
+    EXPECT_EQ(local_.Entries(), std::set<std::string>{"Brevant"});
+    EXPECT_EQ(temp_.Entries(), std::set<std::string>{"Brevant"});
+  }
+}
+
+// Two installations that both cannot be written meet in one fallback folder.
+TEST_F(Fallback, TwoLaunchersInOneFallbackFolderKeepApart) {
+  ExchangeFolder one(L"blocked one"), other(L"blocked other");
+  for (const ExchangeFolder* folder : {&one, &other}) CreateDirectoryW((*folder / L"BV_LOCK.$$$").c_str(), nullptr);
+  Events events;
+  SetRole({L"hold"}, log_);
+  Launcher first(one, "first clip\r\n");
+  ASSERT_TRUE(events.WaitStarted());
+  const std::set<std::string> during = EntriesOf(local_brevant_);
+
+  const Outcome second = RunLauncher(other, "second clip\r\n");
+  const std::string expected = Line("Another hand-off is already running in " + Narrow(local_brevant_, CP_ACP));
+  EXPECT_EQ(second.exit_code, 1u);
+  EXPECT_EQ(second.out, expected);
+  EXPECT_EQ(second.err, expected);
+  EXPECT_EQ(EntriesOf(local_brevant_), during);
+  EXPECT_EQ(Contents(local_brevant_ + L"BV_INPUT.$$$"), "first clip\r\n");
+  EXPECT_EQ(other.Entries(), ProgramsAnd({"BV_LOCK.$$$"}));
+
+  events.Release();
+  EXPECT_EQ(first.Finish().out, "Cancelled.\r\n");
+  EXPECT_EQ(EntriesOf(local_brevant_), std::set<std::string>{});
 }
 
 // ---------------------------------------------------------------------------
