@@ -7,17 +7,17 @@
 //
 //   1. the editor must lie in the folder of this executable, else
 //      "Cannot execute program <path>";
-//   2. the exchange folder is settled for the whole run: the folder of this
-//      executable, or, when that cannot be written (a folder under Program
-//      Files), "%LOCALAPPDATA%\Brevant\", else "%TEMP%\Brevant\", made when
-//      missing. In it the run takes a lock, so two launchers never share a
-//      folder, and creates "BV_INPUT.$$$"; nothing is deleted anywhere before;
-//   3. a result left there by an earlier run is deleted, and must be gone;
-//   4. the clip is copied line by line into "BV_INPUT.$$$";
-//   5. the editor is started on "BV_INPUT.$$$ BV_OUTPUT.$$$" in that folder;
-//   6. the files are tested at once and then whenever the editor ends or
+//   2. the exchange folder, for the whole run, is the folder of this
+//      executable, or when that cannot be written (as under Program Files)
+//      "%LOCALAPPDATA%\Brevant\", else "%TEMP%\Brevant\", made when missing;
+//   3. there the run takes a lock, so two launchers never share a folder, and
+//      creates "BV_INPUT.$$$", before it deletes anything anywhere;
+//   4. a result left from an earlier run is deleted, and must be gone;
+//   5. the clip is copied line by line into "BV_INPUT.$$$";
+//   6. the editor is started on "BV_INPUT.$$$ BV_OUTPUT.$$$" in that folder;
+//   7. the files are tested at once and then whenever the editor ends or
 //      500 ms have passed: the input file first, then the output file;
-//   7. an accepted "BV_OUTPUT.$$$" is copied line by line to standard output.
+//   8. an accepted "BV_OUTPUT.$$$" is copied line by line to standard output.
 //
 // Paths are wide, so folders outside the ANSI code page work; the bytes of
 // the clip are never converted. Messages go to standard output, and those
@@ -44,12 +44,12 @@ using brevant::IoError;
 using brevant::LineReader;
 using brevant::LineWriter;
 
+constexpr wchar_t kFallbackName[] = L"Brevant\\";  // in LOCALAPPDATA or TEMP
 constexpr wchar_t kEditorName[] = L"BrevantApp.exe";
 constexpr wchar_t kInputName[] = L"BV_INPUT.$$$";
 constexpr wchar_t kOutputName[] = L"BV_OUTPUT.$$$";
 constexpr wchar_t kLockName[] = L"BV_LOCK.$$$";
 constexpr wchar_t kEditorParameters[] = L"BV_INPUT.$$$ BV_OUTPUT.$$$";
-constexpr wchar_t kFallbackName[] = L"Brevant\\";
 constexpr DWORD kPollPeriodMs = 500;
 
 // The full path of this executable, of any length.
@@ -93,17 +93,19 @@ bool Present(const std::wstring& path) {
   return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// The paths of one hand-off's files, all in the exchange folder.
+// The paths of one hand-off: the editor beside the launcher, the files in the
+// exchange folder.
 struct Exchange {
   std::wstring folder;
+  std::wstring editor;
   std::wstring input;
   std::wstring output;
   std::wstring lock;
 };
 
-Exchange ExchangeIn(std::wstring_view folder) {
+Exchange ExchangeIn(std::wstring_view folder, const std::wstring& editor) {
   const std::wstring base(folder);
-  return {base, base + kInputName, base + kOutputName, base + kLockName};
+  return {base, editor, base + kInputName, base + kOutputName, base + kLockName};
 }
 
 // A variable of this process's environment, of any length; empty when unset.
@@ -237,7 +239,7 @@ std::uintptr_t CodeOf(Function* function) {
   return reinterpret_cast<std::uintptr_t>(function) - reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
 }
 
-// Step 2 in one folder: a run holds it, with its lock taken and its input
+// Steps 2 and 3 in one folder: a run holds it, with its lock taken and its input
 // exchange file created and still open; without a lock another run holds it.
 struct Claim {
   Exchange exchange;
@@ -246,8 +248,8 @@ struct Claim {
 };
 
 // `at` follows the operations, for the failure report.
-Claim ClaimFolder(std::wstring_view folder, std::uintptr_t& at) {
-  Exchange exchange = ExchangeIn(folder);
+Claim ClaimFolder(std::wstring_view folder, const std::wstring& editor, std::uintptr_t& at) {
+  Exchange exchange = ExchangeIn(folder, editor);
   at = CodeOf(&FolderLock::Take);
   std::optional<FolderLock> lock = FolderLock::Take(exchange.lock);
   if (!lock) return {std::move(exchange), std::nullopt, std::nullopt};
@@ -256,20 +258,20 @@ Claim ClaimFolder(std::wstring_view folder, std::uintptr_t& at) {
   return {std::move(exchange), std::move(lock), std::move(input)};
 }
 
-// Step 2: the launcher's own folder, or when it cannot be written the first
+// Steps 2 and 3: the launcher's own folder, or when it cannot be written the first
 // fallback folder that can. A folder that is given up keeps nothing of this
 // run, its lock included. When none can be written, the own folder's error
 // stands; any other error ends the search at once.
-Claim ClaimExchange(std::wstring_view own_folder, std::uintptr_t& at) {
+Claim ClaimExchange(std::wstring_view own_folder, const std::wstring& editor, std::uintptr_t& at) {
   try {
-    return ClaimFolder(own_folder, at);
+    return ClaimFolder(own_folder, editor, at);
   } catch (const IoError& own_error) {
     if (!CannotBeWritten(own_error)) throw;
     const std::uintptr_t own_at = at;
     for (const std::wstring& folder : FallbackFolders()) {
       if (!FolderReady(folder)) continue;
       try {
-        return ClaimFolder(folder, at);
+        return ClaimFolder(folder, editor, at);
       } catch (const IoError& error) {
         if (!CannotBeWritten(error)) throw;
       }
@@ -279,7 +281,7 @@ Claim ClaimExchange(std::wstring_view own_folder, std::uintptr_t& at) {
   }
 }
 
-// Step 3: a result of an earlier run must not pass for this run's result.
+// Step 4: a result of an earlier run must not pass for this run's result.
 // When it cannot be deleted, the input file this run created goes again.
 void ClearStaleResult(Claim& claim) {
   const Exchange& exchange = claim.exchange;
@@ -292,7 +294,7 @@ void ClearStaleResult(Claim& claim) {
   throw IoError(static_cast<int>(error));
 }
 
-// Step 4: the clip, by the text-line rule, into the input exchange file, closed.
+// Step 5: the clip, by the text-line rule, into the input exchange file, closed.
 void CopyClip(FileHandle input) {
   LineWriter file(std::move(input));
   LineReader in(FileHandle::StandardInput());
@@ -301,14 +303,14 @@ void CopyClip(FileHandle input) {
   file.Close();
 }
 
-// Step 5: the editor, with this launcher holding its process handle.
-HANDLE StartEditor(const std::wstring& editor, const Exchange& exchange) {
+// Step 6: the editor, with this launcher holding its process handle.
+HANDLE StartEditor(const Exchange& exchange) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
   info.hwnd = nullptr;
   info.lpVerb = L"open";
-  info.lpFile = editor.c_str();
+  info.lpFile = exchange.editor.c_str();
   info.lpParameters = kEditorParameters;
   info.lpDirectory = exchange.folder.empty() ? nullptr : exchange.folder.c_str();
   info.nShow = SW_SHOWNORMAL;
@@ -318,7 +320,7 @@ HANDLE StartEditor(const std::wstring& editor, const Exchange& exchange) {
 
 enum class Ending { kAccepted, kCancelled, kAbandoned };
 
-// Step 6: the input exchange file is there while the editor works on it.
+// Step 7: the input exchange file is there while the editor works on it.
 // The editor writes and closes the output file before it deletes the input
 // file, and deletes the input file before it ends, so when its process has
 // ended the files are tested once more before the input counts as orphaned.
@@ -329,7 +331,7 @@ Ending WaitForEditor(const Exchange& exchange, const Process& editor) {
   return Present(exchange.output) ? Ending::kAccepted : Ending::kCancelled;
 }
 
-// Step 7: the accepted text, by the text-line rule; the file stays.
+// Step 8: the accepted text, by the text-line rule; the file stays.
 void Relay(const Exchange& exchange, LineWriter& out) {
   LineReader file(FileHandle::OpenForReading(exchange.output));
   std::string_view line;
@@ -362,7 +364,7 @@ int Run() {
       out.Close();
       return 1;
     }
-    Claim claim = ClaimExchange(own_folder, at);
+    Claim claim = ClaimExchange(own_folder, editor, at);
     const Exchange& exchange = claim.exchange;
     if (!claim.lock) {
       Explain(out, "Another hand-off is already running in " + Ansi(exchange.folder));
@@ -374,16 +376,16 @@ int Run() {
     at = CodeOf(&CopyClip);
     CopyClip(std::move(*claim.input));
     at = CodeOf(&StartEditor);
-    const HANDLE started = StartEditor(editor, exchange);
+    const HANDLE started = StartEditor(exchange);
     if (started == INVALID_HANDLE_VALUE) {
       DeleteFileW(exchange.input.c_str());  // no editor will ever take it
-      Explain(out, "Cannot execute program " + Ansi(editor));
+      Explain(out, "Cannot execute program " + Ansi(exchange.editor));
       out.Close();
       return 1;
     }
-    const Process process(started);
+    const Process editor_process(started);
     at = CodeOf(&WaitForEditor);
-    switch (WaitForEditor(exchange, process)) {
+    switch (WaitForEditor(exchange, editor_process)) {
       case Ending::kAccepted:
         at = CodeOf(&Relay);
         Relay(exchange, out);
