@@ -239,8 +239,9 @@ std::uintptr_t CodeOf(Function* function) {
   return reinterpret_cast<std::uintptr_t>(function) - reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
 }
 
-// Steps 2 and 3 in one folder: a run holds it, with its lock taken and its input
-// exchange file created and still open; without a lock another run holds it.
+// Steps 2 and 3 in one folder: this run holds it, with its lock taken and its
+// input exchange file created and still open; without a lock another run
+// holds it.
 struct Claim {
   Exchange exchange;
   std::optional<FolderLock> lock;
@@ -258,10 +259,10 @@ Claim ClaimFolder(std::wstring_view folder, const std::wstring& editor, std::uin
   return {std::move(exchange), std::move(lock), std::move(input)};
 }
 
-// Steps 2 and 3: the launcher's own folder, or when it cannot be written the first
-// fallback folder that can. A folder that is given up keeps nothing of this
-// run, its lock included. When none can be written, the own folder's error
-// stands; any other error ends the search at once.
+// Steps 2 and 3: the launcher's own folder, or when it cannot be written the
+// first fallback folder that can. A folder that is given up keeps nothing of
+// this run, its lock included. When none can be written, the own folder's
+// error stands; any other error ends the search at once.
 Claim ClaimExchange(std::wstring_view own_folder, const std::wstring& editor, std::uintptr_t& at) {
   try {
     return ClaimFolder(own_folder, editor, at);
