@@ -46,7 +46,7 @@ const bool kDesktopKept = (KeepDesktopUp(), true);
 class AsUser : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fallback_.starts_with(L"C:\\")) << "LOCALAPPDATA is not a folder of drive C: but \"" << winfiles::Narrow(fallback_) << "\"";
+    ASSERT_TRUE(fallback_.starts_with(L"C:\\")) << "from LOCALAPPDATA: \"" << winfiles::Narrow(fallback_) << "\"";
     RemoveFolder(fallback_);
     ASSERT_FALSE(FolderExists(fallback_));
   }
