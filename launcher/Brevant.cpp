@@ -1,13 +1,17 @@
 // Brevant: the user tool that the host runs.
 //
 // It hands the clip on standard input to the editor BrevantApp through two
-// exchange files in its own folder, waits until the editor has finished, and
-// relays the accepted text to standard output (exit code 0), or reports
+// exchange files in an exchange folder, waits until the editor has finished,
+// and relays the accepted text to standard output (exit code 0), or reports
 // "Cancelled." (exit code 1). One main sequence, one thread:
 //
-//   1. the exchange folder is the folder of this executable;
-//   2. the editor must lie there, else "Cannot execute program <path>";
-//   3. the folder is locked for this run, so two launchers never share it;
+//   1. the editor must lie in the folder of this executable, else
+//      "Cannot execute program <path>";
+//   2. the exchange folder, for the whole run, is the folder of this
+//      executable, or when that cannot be written (as under Program Files)
+//      "%LOCALAPPDATA%\Brevant\", else "%TEMP%\Brevant\", made when missing;
+//   3. there the run takes a lock, so two launchers never share a folder, and
+//      creates "BV_INPUT.$$$", before it deletes anything anywhere;
 //   4. a result left from an earlier run is deleted, and must be gone;
 //   5. the clip is copied line by line into "BV_INPUT.$$$";
 //   6. the editor is started on "BV_INPUT.$$$ BV_OUTPUT.$$$" in that folder,
@@ -31,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textfile.h"
 
@@ -41,6 +46,7 @@ using brevant::IoError;
 using brevant::LineReader;
 using brevant::LineWriter;
 
+constexpr wchar_t kFallbackName[] = L"Brevant\\";  // in LOCALAPPDATA or TEMP
 constexpr wchar_t kEditorName[] = L"BrevantApp.exe";
 constexpr wchar_t kInputName[] = L"BV_INPUT.$$$";
 constexpr wchar_t kOutputName[] = L"BV_OUTPUT.$$$";
@@ -108,7 +114,8 @@ bool Present(const std::wstring& path) {
   return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// The paths of one hand-off, all in the exchange folder.
+// The paths of one hand-off: the editor beside the launcher, the files in the
+// exchange folder.
 struct Exchange {
   std::wstring folder;
   std::wstring editor;
@@ -117,9 +124,70 @@ struct Exchange {
   std::wstring lock;
 };
 
-Exchange ExchangeIn(std::wstring_view folder) {
+Exchange ExchangeIn(std::wstring_view folder, const std::wstring& editor) {
   const std::wstring base(folder);
-  return {base, base + kEditorName, base + kInputName, base + kOutputName, base + kLockName};
+  return {base, editor, base + kInputName, base + kOutputName, base + kLockName};
+}
+
+// A variable of this process's environment, of any length; empty when unset.
+std::wstring EnvironmentValue(const wchar_t* name) {
+  std::wstring value(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (size < value.size()) {
+      value.resize(size);
+      return value;
+    }
+    value.resize(size);
+  }
+}
+
+// The system's temporary folder, ending in a backslash; empty when it has none.
+std::wstring TempFolder() {
+  const DWORD size = GetTempPathW(0, nullptr);
+  if (size == 0) return {};
+  std::wstring path(size, L'\0');
+  path.resize(GetTempPathW(size, path.data()));
+  return path;
+}
+
+// A full path: a drive letter, a colon and a backslash, or a UNC path.
+bool IsAbsolute(std::wstring_view path) {
+  if (path.starts_with(L"\\\\")) return true;
+  const bool letter = !path.empty() && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+  return letter && path.substr(1, 2) == L":\\";
+}
+
+std::wstring WithBackslash(std::wstring_view folder) {
+  std::wstring path(folder);
+  if (path.empty() || path.back() != L'\\') path += L'\\';
+  return path;
+}
+
+// Where a run exchanges its files when the launcher's own folder cannot be
+// written, in the order they are tried: this user's application data, then
+// the temporary folder. Each ends in a backslash.
+std::vector<std::wstring> FallbackFolders() {
+  std::vector<std::wstring> folders;
+  const std::wstring local = EnvironmentValue(L"LOCALAPPDATA");
+  if (IsAbsolute(local)) folders.push_back(WithBackslash(local) + kFallbackName);
+  const std::wstring temp = TempFolder();
+  if (!temp.empty()) folders.push_back(WithBackslash(temp) + kFallbackName);
+  return folders;
+}
+
+// The folder is there, made now when it was missing; false when it cannot be
+// made or a file bears its name.
+bool FolderReady(const std::wstring& folder) {
+  const std::wstring path = folder.substr(0, folder.size() - 1);  // without the last backslash
+  if (CreateDirectoryW(path.c_str(), nullptr)) return true;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// An error that says the folder cannot be written: the run may go elsewhere.
+bool CannotBeWritten(const IoError& error) {
+  return error.code() == ERROR_ACCESS_DENIED || error.code() == ERROR_WRITE_PROTECT;
 }
 
 // Holds the exchange folder for this run. The lock file is opened with no
@@ -185,17 +253,72 @@ void Explain(LineWriter& out, std::string_view line) {
   out.WriteLine(line);
 }
 
+// The offset of a step's code in this executable, which the linker's map
+// turns back into the step's name.
+template <class Function>
+std::uintptr_t CodeOf(Function* function) {
+  return reinterpret_cast<std::uintptr_t>(function) - reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
+}
+
+// Steps 2 and 3 in one folder: this run holds it, with its lock taken and its
+// input exchange file created and still open; without a lock another run
+// holds it.
+struct Claim {
+  Exchange exchange;
+  std::optional<FolderLock> lock;
+  std::optional<FileHandle> input;
+};
+
+// `at` follows the operations, for the failure report.
+Claim ClaimFolder(std::wstring_view folder, const std::wstring& editor, std::uintptr_t& at) {
+  Exchange exchange = ExchangeIn(folder, editor);
+  at = CodeOf(&FolderLock::Take);
+  std::optional<FolderLock> lock = FolderLock::Take(exchange.lock);
+  if (!lock) return {std::move(exchange), std::nullopt, std::nullopt};
+  at = CodeOf(&FileHandle::CreateForWriting);
+  FileHandle input = FileHandle::CreateForWriting(exchange.input);
+  return {std::move(exchange), std::move(lock), std::move(input)};
+}
+
+// Steps 2 and 3: the launcher's own folder, or when it cannot be written the
+// first fallback folder that can. A folder that is given up keeps nothing of
+// this run, its lock included. When none can be written, the own folder's
+// error stands; any other error ends the search at once.
+Claim ClaimExchange(std::wstring_view own_folder, const std::wstring& editor, std::uintptr_t& at) {
+  try {
+    return ClaimFolder(own_folder, editor, at);
+  } catch (const IoError& own_error) {
+    if (!CannotBeWritten(own_error)) throw;
+    const std::uintptr_t own_at = at;
+    for (const std::wstring& folder : FallbackFolders()) {
+      if (!FolderReady(folder)) continue;
+      try {
+        return ClaimFolder(folder, editor, at);
+      } catch (const IoError& error) {
+        if (!CannotBeWritten(error)) throw;
+      }
+    }
+    at = own_at;
+    throw;  // own_error
+  }
+}
+
 // Step 4: a result of an earlier run must not pass for this run's result.
-void ClearStaleResult(const Exchange& exchange) {
+// When it cannot be deleted, the input file this run created goes again.
+void ClearStaleResult(Claim& claim) {
+  const Exchange& exchange = claim.exchange;
   if (!Present(exchange.output)) return;
   const DWORD error = DeleteFileW(exchange.output.c_str()) ? ERROR_ACCESS_DENIED : GetLastError();
   // Deleted but still there means another process holds it open.
-  if (Present(exchange.output)) throw IoError(static_cast<int>(error));
+  if (!Present(exchange.output)) return;
+  claim.input.reset();
+  DeleteFileW(exchange.input.c_str());
+  throw IoError(static_cast<int>(error));
 }
 
-// Step 5: the clip, by the text-line rule, into a closed input exchange file.
-void CopyClip(const Exchange& exchange) {
-  LineWriter file(FileHandle::CreateForWriting(exchange.input));
+// Step 5: the clip, by the text-line rule, into the input exchange file, closed.
+void CopyClip(FileHandle input) {
+  LineWriter file(std::move(input));
   LineReader in(FileHandle::StandardInput());
   std::string_view line;
   while (in.Next(line)) file.WriteLine(line);
@@ -238,13 +361,6 @@ void Relay(const Exchange& exchange, LineWriter& out) {
   file.Close();
 }
 
-// The offset of a step's code in this executable, which the linker's map
-// turns back into the step's name.
-template <class Function>
-std::uintptr_t CodeOf(Function* function) {
-  return reinterpret_cast<std::uintptr_t>(function) - reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
-}
-
 // "Exception IoError in module Brevant.exe at 0000A1B2.\nFile access denied."
 std::string FailureReport(std::string_view module, std::uintptr_t at, std::string_view message) {
   char location[9];
@@ -260,26 +376,27 @@ std::string FailureReport(std::string_view module, std::uintptr_t at, std::strin
 
 int Run() {
   const std::wstring own_path = OwnPath();
-  const Exchange exchange = ExchangeIn(FolderOf(own_path));
+  const std::wstring_view own_folder = FolderOf(own_path);
+  const std::wstring editor = std::wstring(own_folder) + kEditorName;
   LineWriter out(FileHandle::StandardOutput());
   std::uintptr_t at = 0;
   try {
-    if (!Present(exchange.editor)) {
-      Explain(out, "Cannot execute program " + Ansi(exchange.editor));
+    if (!Present(editor)) {
+      Explain(out, "Cannot execute program " + Ansi(editor));
       out.Close();
       return 1;
     }
-    at = CodeOf(&FolderLock::Take);
-    const std::optional<FolderLock> lock = FolderLock::Take(exchange.lock);
-    if (!lock) {
+    Claim claim = ClaimExchange(own_folder, editor, at);
+    const Exchange& exchange = claim.exchange;
+    if (!claim.lock) {
       Explain(out, "Another hand-off is already running in " + Ansi(exchange.folder));
       out.Close();
       return 1;
     }
     at = CodeOf(&ClearStaleResult);
-    ClearStaleResult(exchange);
+    ClearStaleResult(claim);
     at = CodeOf(&CopyClip);
-    CopyClip(exchange);
+    CopyClip(std::move(*claim.input));
     at = CodeOf(&StartEditor);
     const HANDLE started = StartEditor(exchange, EditorParameters(KeepRhythmAsked()));
     if (started == INVALID_HANDLE_VALUE) {
@@ -288,9 +405,9 @@ int Run() {
       out.Close();
       return 1;
     }
-    const Process editor(started);
+    const Process editor_process(started);
     at = CodeOf(&WaitForEditor);
-    switch (WaitForEditor(exchange, editor)) {
+    switch (WaitForEditor(exchange, editor_process)) {
       case Ending::kAccepted:
         at = CodeOf(&Relay);
         Relay(exchange, out);

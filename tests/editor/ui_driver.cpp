@@ -146,6 +146,15 @@ std::string Narrow(std::wstring_view text) {
   return out;
 }
 
+std::wstring WindowsPath(const char* path) {
+  std::wstring result = Widen(path);
+  if (!result.empty() && result[0] == L'/') result = L"Z:" + result;
+  for (wchar_t& c : result) {
+    if (c == L'/') c = L'\\';
+  }
+  return result;
+}
+
 std::string ReadFileBytes(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             0, nullptr);

@@ -43,6 +43,8 @@ void WriteFileBytes(const std::wstring& path, std::string_view bytes);
 bool Exists(const std::wstring& path);
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view text);
+// A Unix path from the build becomes the Windows path Wine maps it to.
+std::wstring WindowsPath(const char* path);
 
 // A fresh folder in the temporary folder with both programs copied into it;
 // removed again, with everything in it, at the end.

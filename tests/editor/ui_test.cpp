@@ -322,18 +322,6 @@ TEST_F(Editor, ALargeClipGoesThroughWhole) {
 }  // namespace
 }  // namespace uitest
 
-namespace {
-// A Unix path from the build becomes the Windows path Wine maps it to.
-std::wstring WindowsPath(const char* path) {
-  std::wstring result = uitest::Widen(path);
-  if (!result.empty() && result[0] == L'/') result = L"Z:" + result;
-  for (wchar_t& c : result) {
-    if (c == L'/') c = L'\\';
-  }
-  return result;
-}
-}  // namespace
-
 // ui_tests EDITOR LAUNCHER DATA_DIR [ANSI_CODE_PAGE] [gtest options]
 // With ANSI_CODE_PAGE the programs must run with that ANSI code page (set
 // through the locale that Wine is started with).
@@ -347,6 +335,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the ANSI code page is %u, not %s\n", GetACP(), argv[4]);
     return 1;
   }
+  using uitest::WindowsPath;
   uitest::Under() = {WindowsPath(argv[1]), WindowsPath(argv[2]), WindowsPath(argv[3])};
   return RUN_ALL_TESTS();
 }

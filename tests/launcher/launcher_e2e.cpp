@@ -6,22 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "launcher_driver.h"
 #include "winfiles.h"
 
 namespace {
 
+using namespace launchertest;
 using winfiles::Narrow;
-using winfiles::ReadBytes;
-using winfiles::Wide;
-
-constexpr DWORD kTimeoutMs = 20000;
 
 std::wstring OwnFolder() {
   wchar_t path[MAX_PATH * 4];
@@ -30,78 +25,15 @@ std::wstring OwnFolder() {
   return text.substr(0, text.rfind(L'\\') + 1);
 }
 
-std::string Contents(const std::wstring& path) { return ReadBytes(path).value_or("<missing>"); }
-
-void WriteBytes(const std::wstring& path, const std::string& bytes, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << Narrow(path);
-  DWORD put = 0;
-  ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
-  CloseHandle(file);
-}
-
 // A fresh exchange folder under the temporary folder, with Brevant.exe and,
 // unless asked otherwise, the stand-in as BrevantApp.exe. Removed afterwards.
-class ExchangeFolder {
+class ExchangeFolder : public ScratchFolder {
  public:
-  explicit ExchangeFolder(const std::wstring& name, bool with_editor = true) {
-    static int serial = 0;
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + L"brevant-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++serial) + L" " + name + L"\\";
-    CreateDirectoryW(path_.c_str(), nullptr);
+  explicit ExchangeFolder(const std::wstring& name, bool with_editor = true) : ScratchFolder(name) {
     const std::wstring built = OwnFolder();
-    CopyFileW((built + L"Brevant.exe").c_str(), (path_ + L"Brevant.exe").c_str(), FALSE);
-    if (with_editor) CopyFileW((built + L"standin_editor.exe").c_str(), (path_ + L"BrevantApp.exe").c_str(), FALSE);
+    CopyFileW((built + L"Brevant.exe").c_str(), (*this / L"Brevant.exe").c_str(), FALSE);
+    if (with_editor) CopyFileW((built + L"standin_editor.exe").c_str(), (*this / L"BrevantApp.exe").c_str(), FALSE);
   }
-  ExchangeFolder(const ExchangeFolder&) = delete;
-  ExchangeFolder& operator=(const ExchangeFolder&) = delete;
-  ~ExchangeFolder() { Remove(path_); }
-
-  const std::wstring& path() const { return path_; }
-  std::wstring operator/(const wchar_t* name) const { return path_ + name; }
-
-  // The names of the entries left in the folder.
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((path_ + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-      const std::wstring name = data.cFileName;
-      if (name != L"." && name != L"..") names.insert(Narrow(name));
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-  }
-
- private:
-  // A stand-in that is still ending may hold a file for a moment.
-  static void Remove(const std::wstring& folder) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      WIN32_FIND_DATAW data;
-      HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
-      if (find != INVALID_HANDLE_VALUE) {
-        do {
-          const std::wstring name = data.cFileName;
-          if (name == L"." || name == L"..") continue;
-          const std::wstring path = folder + name;
-          if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            Remove(path + L"\\");
-          } else {
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(path.c_str());
-          }
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-      }
-      if (RemoveDirectoryW(folder.c_str())) return;
-      Sleep(30);
-    }
-  }
-
-  std::wstring path_;
 };
 
 const std::set<std::string> kPrograms = {"Brevant.exe", "BrevantApp.exe"};
@@ -112,189 +44,7 @@ std::set<std::string> ProgramsAnd(std::initializer_list<std::string> more) {
   return names;
 }
 
-// What the stand-in editor does, passed to it through the environment.
-struct Role {
-  std::wstring role;
-  std::wstring delay_ms = {};
-  std::wstring output_file = {};
-};
-
-struct Outcome {
-  DWORD exit_code = 0;
-  std::string out;
-  std::string err;
-  DWORD ms = 0;
-};
-
-// A log file outside the exchange folder in which the stand-in tells what it saw.
-class StandinLog {
- public:
-  StandinLog() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + L"brevant-e2e-standin-" + std::to_wstring(GetCurrentProcessId()) + L".log";
-    Clear();
-  }
-  ~StandinLog() { Clear(); }
-  const std::wstring& path() const { return path_; }
-  bool started() const { return GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES; }
-  std::string parameters() const { return Line(0); }
-  std::string directory() const { return Line(1); }
-  std::string input() const { return Contents(path_ + L".input"); }
-
- private:
-  void Clear() const {
-    for (const wchar_t* suffix : {L"", L".input", L".start", L".end"}) DeleteFileW((path_ + suffix).c_str());
-  }
-  std::string Line(int index) const {
-    std::string text = Contents(path_);
-    for (int i = 0; i < index; ++i) text = text.substr(std::min(text.size(), text.find('\n') + 1));
-    return text.substr(0, text.find('\n'));
-  }
-  std::wstring path_;
-};
-
-void SetRole(const Role& role, const StandinLog& log) {
-  SetEnvironmentVariableW(L"BREVANT_STANDIN_ROLE", role.role.c_str());
-  SetEnvironmentVariableW(L"BREVANT_STANDIN_DELAY", role.delay_ms.empty() ? nullptr : role.delay_ms.c_str());
-  SetEnvironmentVariableW(L"BREVANT_STANDIN_OUTPUT", role.output_file.empty() ? nullptr : role.output_file.c_str());
-  SetEnvironmentVariableW(L"BREVANT_STANDIN_LOG", log.path().c_str());
-}
-
-// A started launcher with its standard streams on pipes.
-class Launcher {
- public:
-  Launcher(const ExchangeFolder& folder, std::string input, const std::wstring& arguments = L"",
-           bool close_output = false)
-      : input_(std::move(input)) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE in_read, in_write, out_read, out_write, err_read, err_write;
-    CreatePipe(&in_read, &in_write, &inherit, 0);
-    CreatePipe(&out_read, &out_write, &inherit, 0);
-    CreatePipe(&err_read, &err_write, &inherit, 0);
-    for (HANDLE mine : {in_write, out_read, err_read}) SetHandleInformation(mine, HANDLE_FLAG_INHERIT, 0);
-    if (close_output) {
-      CloseHandle(out_read);
-      out_read = nullptr;
-    }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in_read;
-    startup.hStdOutput = out_write;
-    startup.hStdError = err_write;
-    const std::wstring program = folder / L"Brevant.exe";
-    std::wstring command = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-    PROCESS_INFORMATION info{};
-    started_ = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                              &startup, &info);
-    start_ = GetTickCount();
-    CloseHandle(in_read);
-    CloseHandle(out_write);
-    CloseHandle(err_write);
-    process_ = started_ ? info.hProcess : nullptr;
-    if (started_) CloseHandle(info.hThread);
-    feeder_ = std::thread([this, in_write] {
-      std::size_t done = 0;
-      while (done < input_.size()) {
-        DWORD put = 0;
-        const std::size_t left = input_.size() - done;
-        if (!WriteFile(in_write, input_.data() + done, static_cast<DWORD>(std::min<std::size_t>(left, 1 << 16)),
-                       &put, nullptr))
-          break;
-        done += put;
-      }
-      CloseHandle(in_write);
-    });
-    out_reader_ = Drain(out_read, outcome_.out);
-    err_reader_ = Drain(err_read, outcome_.err);
-  }
-  Launcher(const Launcher&) = delete;
-  Launcher& operator=(const Launcher&) = delete;
-  ~Launcher() {
-    if (process_ != nullptr) {
-      TerminateProcess(process_, 99);
-      Finish();
-    }
-  }
-
-  // Waits for the end; a launcher that does not end in time is killed.
-  Outcome Finish() {
-    EXPECT_TRUE(started_) << "Brevant.exe did not start";
-    if (process_ == nullptr) return outcome_;
-    if (WaitForSingleObject(process_, kTimeoutMs) != WAIT_OBJECT_0) {
-      ADD_FAILURE() << "Brevant.exe did not end within " << kTimeoutMs << " ms";
-      TerminateProcess(process_, 99);
-      WaitForSingleObject(process_, INFINITE);
-    }
-    outcome_.ms = GetTickCount() - start_;
-    GetExitCodeProcess(process_, &outcome_.exit_code);
-    CloseHandle(process_);
-    process_ = nullptr;
-    feeder_.join();
-    out_reader_.join();
-    err_reader_.join();
-    return outcome_;
-  }
-
-  void Kill() {
-    TerminateProcess(process_, 99);
-    WaitForSingleObject(process_, INFINITE);
-  }
-
- private:
-  static std::thread Drain(HANDLE pipe, std::string& into) {
-    return std::thread([pipe, &into] {
-      if (pipe == nullptr) return;
-      char buffer[65536];
-      DWORD got = 0;
-      while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
-      CloseHandle(pipe);
-    });
-  }
-
-  std::string input_;
-  Outcome outcome_;
-  bool started_ = false;
-  HANDLE process_ = nullptr;
-  DWORD start_ = 0;
-  std::thread feeder_, out_reader_, err_reader_;
-};
-
-Outcome RunLauncher(const ExchangeFolder& folder, const std::string& input, const std::wstring& arguments = L"") {
-  return Launcher(folder, input, arguments).Finish();
-}
-
-std::string Line(const std::string& text) { return text + "\r\n"; }
-
-// The failure report, with any code location.
-std::string ReportPattern(const std::string& message) {
-  return "Exception IoError in module Brevant\\.exe at [0-9A-F]{8}\\.\n" + message + "\r\n";
-}
-
-void ExpectReport(const Outcome& outcome, const std::string& message) {
-  EXPECT_EQ(outcome.exit_code, 1u);
-  EXPECT_TRUE(std::regex_match(outcome.out, std::regex(ReportPattern(message)))) << outcome.out;
-  EXPECT_EQ(outcome.err, outcome.out);
-}
-
-// The editor is a windowed program. Wine's desktop process ends a little
-// after its last windowed client, and starting it again costs about a second
-// per editor start: a hidden window of the driver keeps it up for the run.
-class KeepDesktop : public ::testing::Environment {
- public:
-  void SetUp() override {
-    window_ = CreateWindowExW(0, L"STATIC", L"launcher tests", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  }
-  void TearDown() override {
-    if (window_ != nullptr) DestroyWindow(window_);
-  }
-
- private:
-  HWND window_ = nullptr;
-};
-
-const auto* const kKeepDesktop = ::testing::AddGlobalTestEnvironment(new KeepDesktop);
+const bool kDesktopKept = (KeepDesktopUp(), true);
 
 class LauncherTest : public ::testing::Test {
  protected:
@@ -329,7 +79,7 @@ TEST_P(Outcomes, OutputExitCodeAndFolder) {
   EXPECT_EQ(folder.Entries(), c.left);
   // The editor got the clip's file names, bare, in the exchange folder.
   EXPECT_EQ(log_.parameters(), "BV_INPUT.$$$ BV_OUTPUT.$$$");
-  EXPECT_EQ(Wide(log_.directory() + "\\"), folder.path());
+  EXPECT_EQ(log_.directory(), folder.path());
   EXPECT_EQ(log_.input(), c.input);
   if (c.exit_code == 0) {
     EXPECT_EQ(Contents(folder / L"BV_OUTPUT.$$$"), c.out);
@@ -453,15 +203,6 @@ TEST_F(LauncherTest, StaleResultThatCannotBeDeletedStopsTheHandOff) {
   }
 }
 
-TEST_F(LauncherTest, InputFileThatCannotBeCreated) {
-  ExchangeFolder folder(L"no input");
-  CreateDirectoryW((folder / L"BV_INPUT.$$$").c_str(), nullptr);
-  SetRole({L"accept"}, log_);
-  ExpectReport(RunLauncher(folder, "a\r\n"), "File access denied\\.");
-  EXPECT_FALSE(log_.started());
-  EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_INPUT.$$$"}));
-}
-
 TEST_F(LauncherTest, ResultThatCannotBeOpenedStaysInPlace) {
   ExchangeFolder folder(L"locked result");
   SetRole({L"locked"}, log_);
@@ -541,6 +282,156 @@ TEST_F(LauncherTest, KilledLauncherLeavesNoLockBehind) {
 }
 
 // ---------------------------------------------------------------------------
+// An own folder that cannot be written: the run takes this user's folder
+// %LOCALAPPDATA%\Brevant\, else %TEMP%\Brevant\, for all of its files. Here
+// a folder that bears the name of the lock or of the input file blocks the
+// own folder the way a folder the user may not write does; the test in
+// tests/fallback runs the programs in such a folder as an ordinary user.
+
+std::wstring WithoutBackslash(const std::wstring& folder) { return folder.substr(0, folder.size() - 1); }
+
+// LOCALAPPDATA, TEMP and TMP point at fresh folders for the case.
+class Fallback : public LauncherTest {
+ protected:
+  ScratchFolder local_{L"local app data"};
+  ScratchFolder temp_{L"temp"};
+  ScopedVariable local_variable_{L"LOCALAPPDATA", WithoutBackslash(local_.path()).c_str()};
+  ScopedVariable temp_variable_{L"TEMP", WithoutBackslash(temp_.path()).c_str()};
+  ScopedVariable tmp_variable_{L"TMP", WithoutBackslash(temp_.path()).c_str()};
+  const std::wstring local_brevant_ = local_ / L"Brevant\\";
+  const std::wstring temp_brevant_ = temp_ / L"Brevant\\";
+};
+
+const wchar_t* const kBlockers[] = {L"BV_LOCK.$$$", L"BV_INPUT.$$$"};
+
+class BlockedOwnFolder : public Fallback, public ::testing::WithParamInterface<const wchar_t*> {};
+
+// Every file of the run lies in the fallback folder, which is made for it;
+// the own folder keeps even its stale result, as nothing is deleted before
+// the run has settled on a folder. The next run there deletes its stale result.
+TEST_P(BlockedOwnFolder, HandsOffInLocalAppData) {
+  const std::string blocker = Narrow(GetParam());
+  ExchangeFolder folder(L"blocked");
+  ASSERT_TRUE(CreateDirectoryW((folder / GetParam()).c_str(), nullptr));
+  WriteBytes(folder / L"BV_OUTPUT.$$$", "earlier result\r\n");
+  SetRole({L"accept"}, log_);
+  Outcome outcome = RunLauncher(folder, "|Note|Pos:1\r\n");
+  EXPECT_EQ(outcome.exit_code, 0u);
+  EXPECT_EQ(outcome.out, "|Note|Pos:1\r\n");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(log_.parameters(), "BV_INPUT.$$$ BV_OUTPUT.$$$");
+  EXPECT_EQ(log_.directory(), local_brevant_);
+  EXPECT_EQ(EntriesOf(local_brevant_), std::set<std::string>{"BV_OUTPUT.$$$"});
+  EXPECT_EQ(Contents(local_brevant_ + L"BV_OUTPUT.$$$"), "|Note|Pos:1\r\n");
+  EXPECT_EQ(folder.Entries(), ProgramsAnd({blocker, "BV_OUTPUT.$$$"}));
+  EXPECT_EQ(Contents(folder / L"BV_OUTPUT.$$$"), "earlier result\r\n");
+  EXPECT_EQ(temp_.Entries(), std::set<std::string>{});
+
+  SetRole({L"cancel"}, log_);
+  outcome = RunLauncher(folder, "a\r\n");
+  EXPECT_EQ(outcome.exit_code, 1u);
+  EXPECT_EQ(outcome.out, "Cancelled.\r\n");
+  EXPECT_EQ(EntriesOf(local_brevant_), std::set<std::string>{});
+  EXPECT_EQ(folder.Entries(), ProgramsAnd({blocker, "BV_OUTPUT.$$$"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fallback, BlockedOwnFolder, ::testing::ValuesIn(kBlockers),
+                         [](const auto& test) { return test.index == 0 ? "lock" : "input"; });
+
+TEST_F(Fallback, WritableOwnFolderKeepsEverythingBesideThePrograms) {
+  ExchangeFolder folder(L"writable");
+  SetRole({L"accept"}, log_);
+  const Outcome outcome = RunLauncher(folder, "a\r\n");
+  EXPECT_EQ(outcome.exit_code, 0u);
+  EXPECT_EQ(outcome.out, "a\r\n");
+  EXPECT_EQ(log_.directory(), folder.path());
+  EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_OUTPUT.$$$"}));
+  EXPECT_EQ(local_.Entries(), std::set<std::string>{});
+  EXPECT_EQ(temp_.Entries(), std::set<std::string>{});
+}
+
+// LOCALAPPDATA that cannot serve: the temporary folder's Brevant\ does.
+struct LocalAppDataCase {
+  const char* name;
+  const wchar_t* value;  // nullptr: unset; "*" stands for the fresh folder
+  bool file_named_brevant;
+};
+
+void PrintTo(const LocalAppDataCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableLocalAppData : public Fallback, public ::testing::WithParamInterface<LocalAppDataCase> {};
+
+TEST_P(UnusableLocalAppData, HandsOffInTemp) {
+  const LocalAppDataCase& c = GetParam();
+  std::wstring value = c.value == nullptr ? L"" : c.value;
+  if (value.starts_with(L"*")) value = WithoutBackslash(local_.path()) + value.substr(1);
+  const ScopedVariable local(L"LOCALAPPDATA", c.value == nullptr ? nullptr : value.c_str());
+  if (c.file_named_brevant) WriteBytes(local_ / L"Brevant", "not a folder\r\n");
+  const std::set<std::string> local_before = local_.Entries();
+  ExchangeFolder folder(L"blocked");
+  CreateDirectoryW((folder / L"BV_LOCK.$$$").c_str(), nullptr);
+  SetRole({L"accept"}, log_);
+  const Outcome outcome = RunLauncher(folder, "a\r\n");
+  EXPECT_EQ(outcome.exit_code, 0u);
+  EXPECT_EQ(outcome.out, "a\r\n");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(log_.directory(), temp_brevant_);
+  EXPECT_EQ(EntriesOf(temp_brevant_), std::set<std::string>{"BV_OUTPUT.$$$"});
+  EXPECT_EQ(local_.Entries(), local_before);
+  EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_LOCK.$$$"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallback, UnusableLocalAppData,
+    ::testing::Values(LocalAppDataCase{"unset", nullptr, false}, LocalAppDataCase{"empty", L"", false},
+                      LocalAppDataCase{"relative", L"AppData\\Local", false},
+                      LocalAppDataCase{"drive_relative", L"C:AppData", false},
+                      LocalAppDataCase{"missing", L"*\\missing", false},
+                      LocalAppDataCase{"file_named_Brevant", L"*", true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// When no folder can be written, the report is the one of the own folder.
+TEST_F(Fallback, NoFolderThatCanBeWrittenEndsWithTheFailureReport) {
+  WriteBytes(local_ / L"Brevant", "not a folder\r\n");
+  WriteBytes(temp_ / L"Brevant", "not a folder\r\n");
+  for (const wchar_t* blocker : kBlockers) {
+    SCOPED_TRACE(Narrow(blocker));
+    ExchangeFolder folder(L"nothing writable");
+    CreateDirectoryW((folder / blocker).c_str(), nullptr);
+    SetRole({L"accept"}, log_);
+    ExpectReport(RunLauncher(folder, "a\r\n"), "File access denied\\.");
+    EXPECT_FALSE(log_.started());
+    EXPECT_EQ(folder.Entries(), ProgramsAnd({Narrow(blocker)}));
+    EXPECT_EQ(local_.Entries(), std::set<std::string>{"Brevant"});
+    EXPECT_EQ(temp_.Entries(), std::set<std::string>{"Brevant"});
+  }
+}
+
+// Two installations that both cannot be written meet in one fallback folder.
+TEST_F(Fallback, TwoLaunchersInOneFallbackFolderKeepApart) {
+  ExchangeFolder one(L"blocked one"), other(L"blocked other");
+  for (const ExchangeFolder* folder : {&one, &other}) CreateDirectoryW((*folder / L"BV_LOCK.$$$").c_str(), nullptr);
+  Events events;
+  SetRole({L"hold"}, log_);
+  Launcher first(one, "first clip\r\n");
+  ASSERT_TRUE(events.WaitStarted());
+  const std::set<std::string> during = EntriesOf(local_brevant_);
+
+  const Outcome second = RunLauncher(other, "second clip\r\n");
+  const std::string expected = Line("Another hand-off is already running in " + Narrow(local_brevant_, CP_ACP));
+  EXPECT_EQ(second.exit_code, 1u);
+  EXPECT_EQ(second.out, expected);
+  EXPECT_EQ(second.err, expected);
+  EXPECT_EQ(EntriesOf(local_brevant_), during);
+  EXPECT_EQ(Contents(local_brevant_ + L"BV_INPUT.$$$"), "first clip\r\n");
+  EXPECT_EQ(other.Entries(), ProgramsAnd({"BV_LOCK.$$$"}));
+
+  events.Release();
+  EXPECT_EQ(first.Finish().out, "Cancelled.\r\n");
+  EXPECT_EQ(EntriesOf(local_brevant_), std::set<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
 // The text-line rule through the whole relay: standard input into the input
 // file, the editor's output file onto standard output.
 
@@ -599,7 +490,7 @@ TEST_P(FolderNames, AcceptAndCancel) {
   EXPECT_EQ(outcome.exit_code, 0u);
   EXPECT_EQ(outcome.out, "|Note|Pos:1\r\n");
   EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(Wide(log_.directory() + "\\"), folder.path());
+  EXPECT_EQ(log_.directory(), folder.path());
   EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_OUTPUT.$$$"}));
 
   SetRole({L"cancel"}, log_);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks a release zip: exactly the files a user needs, executables of the
-# right machine that import only DLLs every Windows has, and the project's
-# version in each executable's version resource.
+# right machine that import only DLLs every Windows has, the project's
+# version in each executable's version resource, and the manifests of the
+# programs that write files.
 # Usage: check-package.sh ZIP VERSION win64|win32
 set -u
 zip=$1 version=$2 arch=$3
@@ -34,6 +35,13 @@ for exe in Brevant BrevantApp BrevantApply; do
   done
   ok
   strings -el "$file" | grep -qx "$version" && ok || fail "$exe.exe has no version $version"
+done
+# The two programs that write files run with the user's own rights and
+# without file virtualization: in a folder the user cannot write, Windows
+# would otherwise send their files to a hidden per-user copy of the folder.
+for exe in Brevant BrevantApp; do
+  strings "$work/Brevant/$exe.exe" | grep -q '<requestedExecutionLevel level="asInvoker"' && ok ||
+    fail "$exe.exe has no manifest that runs it as invoker"
 done
 grep -q "Brevant $version" "$work/Brevant/README.txt" && ok || fail "README.txt does not name version $version"
 [ "$(head -c 2000 "$work/Brevant/README.txt" | grep -c $'\r$')" -gt 0 ] && ok || fail "README.txt lacks CR LF"
