@@ -69,6 +69,8 @@ struct StandinCase {
   std::string out;
   std::string err;
   std::set<std::string> left;  // in the fallback folder
+  std::wstring arguments = {};  // of the launcher
+  std::string parameters = "BV_INPUT.$$$ BV_OUTPUT.$$$";  // the editor gets
 };
 
 void PrintTo(const StandinCase& c, std::ostream* os) { *os << c.name; }
@@ -79,11 +81,11 @@ TEST_P(ReadOnlyFolder, HandsOffInLocalAppData) {
   const StandinCase& c = GetParam();
   const Folder programs(Under().standin);
   SetRole(c.role, log_);
-  const Outcome outcome = RunLauncher(programs, kClip);
+  const Outcome outcome = RunLauncher(programs, kClip, c.arguments);
   EXPECT_EQ(outcome.exit_code, c.exit_code);
   EXPECT_EQ(outcome.out, c.out);
   EXPECT_EQ(outcome.err, c.err);
-  EXPECT_EQ(log_.parameters(), "BV_INPUT.$$$ BV_OUTPUT.$$$");
+  EXPECT_EQ(log_.parameters(), c.parameters);
   EXPECT_EQ(log_.directory(), fallback_);
   EXPECT_EQ(log_.input(), kClip);
   EXPECT_EQ(EntriesOf(fallback_), c.left);
@@ -94,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
     Standin, ReadOnlyFolder,
     ::testing::Values(StandinCase{"accepted", {L"accept"}, 0, kClip, "", {"BV_OUTPUT.$$$"}},
                       StandinCase{"cancelled", {L"cancel"}, 1, "Cancelled.\r\n", "", {}},
-                      StandinCase{"crashed", {L"crash"}, 1, kOrphaned, kOrphaned, {}}),
+                      StandinCase{"crashed", {L"crash"}, 1, kOrphaned, kOrphaned, {}},
+                      StandinCase{"accepted_keep_rhythm", {L"accept"}, 0, kClip, "", {"BV_OUTPUT.$$$"},
+                                  L"--keep-rhythm", "BV_INPUT.$$$ BV_OUTPUT.$$$ --keep-rhythm"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // The real editor, started from the read-only folder in the fallback folder:
