@@ -15,7 +15,6 @@
 #include <csignal>
 #endif
 
-#include "cliplines.h"
 #include "marks.h"
 #include "textfile.h"
 
@@ -38,12 +37,12 @@ void ToStandardError(std::string_view text) {
   }
 }
 
-template <class Walk>
-int Run(Walk&& walk) {
+int Run(brevant::Transformation transformation) {
   brevant::LineReader in(brevant::FileHandle::StandardInput());
   brevant::LineWriter out(brevant::FileHandle::StandardOutput());
-  const bool walked = walk([&](std::string_view& line) { return in.Next(line); },
-                           [&](std::string_view line, brevant::LineFate) { out.WriteLine(line); });
+  const bool walked = brevant::TransformationWalk(
+      transformation, [&](std::string_view& line) { return in.Next(line); },
+      [&](std::string_view line, brevant::LineFate) { out.WriteLine(line); });
   if (!walked) {
     ToStandardError("Not enough bars.\r\n");
     return 1;
@@ -68,8 +67,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    if (keep_rhythm) return Run([](auto&& next, auto&& emit) { return brevant::MarksWalk(next, emit); });
-    return Run([](auto&& next, auto&& emit) { return brevant::ArticulationWalk(next, emit); });
+    return Run(keep_rhythm ? brevant::Transformation::kCopyMarks : brevant::Transformation::kCopyArticulation);
   } catch (const brevant::IoError& error) {
     ToStandardError("BrevantApply: " + brevant::AsSentence(error.what()) + "\r\n");
   } catch (const std::bad_alloc&) {

@@ -4,9 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "cliplines.h"
-#include "marks.h"
 #include "cmdline.h"
+#include "marks.h"
 #include "textfile.h"
 
 using winlayer::Application;
@@ -38,18 +37,6 @@ bool KeepRhythmAsked() {
     if (ParamStr(i) == kKeepRhythm) return true;
   }
   return false;
-}
-
-// The chosen transformation over the lines of `text`, the result as text.
-template <class Walk>
-bool Transform(const std::string& text, std::string& result, Walk&& walk) {
-  result.reserve(text.size() + text.size() / 4);
-  TextLines lines(text);
-  return walk([&](std::string_view& line) { return lines.Next(line); },
-              [&](std::string_view line, brevant::LineFate) {
-                result.append(line);
-                result.append("\r\n");
-              });
 }
 
 void DeleteInputFile() { DeleteFileW(InputFile().c_str()); }
@@ -97,8 +84,10 @@ void TMain::FormCreate(TObject*) {
     Application.Terminate();
     return;
   }
-  keep_rhythm_ = KeepRhythmAsked();
-  if (keep_rhythm_) CopyButton.SetCaption(kCopyMarksCaption);
+  if (KeepRhythmAsked()) {
+    transformation_ = brevant::Transformation::kCopyMarks;
+    CopyButton.SetCaption(kCopyMarksCaption);
+  }
   // The whole clip goes into the text area in one step. After a failure the
   // text area holds the lines read before it, and the file is closed again.
   std::string text;
@@ -131,9 +120,14 @@ void TMain::CancelButtonClick(TObject*) {
 void TMain::CopyButtonClick(TObject*) {
   const std::string text = Memo1.Text();
   std::string result;
-  const bool walked =
-      keep_rhythm_ ? Transform(text, result, [](auto&& next, auto&& emit) { return brevant::MarksWalk(next, emit); })
-                   : Transform(text, result, [](auto&& next, auto&& emit) { return brevant::ArticulationWalk(next, emit); });
+  result.reserve(text.size() + text.size() / 4);
+  TextLines lines(text);
+  const bool walked = brevant::TransformationWalk(
+      transformation_, [&](std::string_view& line) { return lines.Next(line); },
+      [&](std::string_view line, brevant::LineFate) {
+        result.append(line);
+        result.append("\r\n");
+      });
   if (!walked) {
     ShowError(kNotEnoughBars);
     DeleteInputFile();

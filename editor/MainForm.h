@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "forms.h"
+#include "marks.h"
 
 class TMain : public winlayer::TForm {
  public:
@@ -27,7 +28,7 @@ class TMain : public winlayer::TForm {
   void Publish(winlayer::TPublisher& publisher) override;
 
  private:
-  bool keep_rhythm_ = false;
+  brevant::Transformation transformation_ = brevant::Transformation::kCopyArticulation;
 };
 
 extern std::unique_ptr<TMain> Main;

@@ -1,5 +1,6 @@
 #include "marks.h"
 
+#include <algorithm>
 
 namespace brevant {
 
@@ -75,14 +76,7 @@ std::string_view ValueOf(std::string_view line, const FieldSpan& field) {
   return line.substr(field.begin, field.end - field.begin);
 }
 
-}  // namespace
-
-bool IsRhythmToken(std::string_view token) {
-  const TokenKind kind = ClassifyToken(token).kind;
-  return kind != TokenKind::kMark && kind != TokenKind::kEmpty;
-}
-
-namespace {
+bool IsRhythm(TokenKind kind) { return kind != TokenKind::kMark && kind != TokenKind::kEmpty; }
 
 // The duration of a "Dur" value, and where its leading rhythm tokens end.
 Duration ScanDuration(std::string_view value, bool* rhythm_first = nullptr, std::size_t* rhythm_end = nullptr) {
@@ -102,7 +96,7 @@ Duration ScanDuration(std::string_view value, bool* rhythm_first = nullptr, std:
       case TokenKind::kEmpty:
       case TokenKind::kMark: break;
     }
-    const bool rhythm = token.kind != TokenKind::kMark && token.kind != TokenKind::kEmpty;
+    const bool rhythm = IsRhythm(token.kind);
     if (rhythm && in_rhythm) end = start + text.size();
     if (!rhythm) in_rhythm = false;
     if ((rhythm && !in_rhythm) || token.kind == TokenKind::kEmpty) ordered = false;
@@ -119,12 +113,6 @@ Duration ScanDuration(std::string_view value, bool* rhythm_first = nullptr, std:
   if (triplet) ticks = ticks * 2 / 3;
   return {true, grace, grace ? 0 : ticks};
 }
-
-}  // namespace
-
-Duration ReadDuration(std::string_view value) { return ScanDuration(value); }
-
-namespace {
 
 // The first "|Dur:" and the first "|Dur2:" of a line. Every "|" opens a
 // field, so a key is found where a field begins with it.
@@ -161,7 +149,17 @@ void FindDurFields(std::string_view line, FieldSpan& dur, FieldSpan& dur2) {
   }
 }
 
+bool IsTimed(ObjectKind kind, std::string_view type) {
+  return kind == ObjectKind::kNote || kind == ObjectKind::kChord || kind == ObjectKind::kRest || type == "RestChord";
+}
+
+bool IsNoteOrChord(ObjectKind kind) { return kind == ObjectKind::kNote || kind == ObjectKind::kChord; }
+
 }  // namespace
+
+bool IsRhythmToken(std::string_view token) { return IsRhythm(ClassifyToken(token).kind); }
+
+Duration ReadDuration(std::string_view value) { return ScanDuration(value); }
 
 Timing ReadTiming(std::string_view line) {
   Timing timing;
@@ -179,16 +177,6 @@ Timing ReadTiming(std::string_view line) {
 bool IsMarkObject(std::string_view type) {
   return type == "DynamicVariance" || type == "TempoVariance" || type == "SustainPedal";
 }
-
-namespace {
-
-bool IsTimed(ObjectKind kind, std::string_view type) {
-  return kind == ObjectKind::kNote || kind == ObjectKind::kChord || kind == ObjectKind::kRest || type == "RestChord";
-}
-
-bool IsNoteOrChord(ObjectKind kind) { return kind == ObjectKind::kNote || kind == ObjectKind::kChord; }
-
-}  // namespace
 
 MarksCopier::MarksCopier(const std::vector<std::string>& head, std::size_t start) {
   for (std::size_t i = start; i + 1 < head.size(); ++i) Learn(head[i]);
@@ -283,9 +271,9 @@ void MarksCopier::InsertObjectsAt(std::uint64_t onset) {
   while (next_objects_ < objects_.size() && objects_[next_objects_].onset < onset) ++next_objects_;
   if (next_objects_ == objects_.size() || objects_[next_objects_].onset != onset) return;
   for (const std::string& object : objects_[next_objects_].lines) {
-    bool standing = false;
-    for (const std::string& other : pending_) standing = standing || other == object;
-    for (const std::string* other : inserts_) standing = standing || *other == object;
+    const auto same = [&](const std::string* other) { return *other == object; };
+    const bool standing = std::find(pending_.begin(), pending_.end(), object) != pending_.end() ||
+                          std::any_of(inserts_.begin(), inserts_.end(), same);
     if (!standing) inserts_.push_back(&object);
   }
 }

@@ -191,4 +191,14 @@ bool MarksWalk(Next&& next, Emit&& emit) {
 // the list unchanged, when the first bar has no closing bar line.
 bool CopyMarks(ClipLineList& list);
 
+// The two transformations a program offers: Copy Articulation from First
+// Bar, or with --keep-rhythm Copy Marks from First Bar.
+enum class Transformation { kCopyArticulation, kCopyMarks };
+
+// The walk of `transformation` over a stream of lines (see ArticulationWalk).
+template <class Next, class Emit>
+bool TransformationWalk(Transformation transformation, Next&& next, Emit&& emit) {
+  return transformation == Transformation::kCopyMarks ? MarksWalk(next, emit) : ArticulationWalk(next, emit);
+}
+
 }  // namespace brevant
