@@ -2,8 +2,9 @@
 //
 // A clip is an ordered list of 8-bit text lines. An object line starts with
 // "|"; its object type runs up to the next "|". Fields follow, each
-// "Name:value", separated by "|". Only the object type and the "Pos" field
-// are ever looked into; every other byte is carried through unchanged.
+// "Name:value", separated by "|". Only the object type and the "Pos" and
+// "Pos2" fields are ever looked into; every other byte is carried through
+// unchanged.
 //
 // The transformation is one forward walk over the lines (ArticulationWalk):
 // the lines of the first bar are held as the pattern, later lines are pulled
@@ -32,14 +33,20 @@ std::string_view GetObjectType(std::string_view line);
 // key does not occur.
 std::string_view GetFieldValue(std::string_view name, std::string_view line, bool WholeValue);
 
-// The object types the walk tells apart.
-enum class ObjectKind { kEmpty, kBar, kNote, kChord, kRest, kOther };
+// The object types the walk tells apart. A rest chord is a rest with a
+// second voice ("|RestChord|Dur:4th|Dur2:4th|Pos2:-3").
+enum class ObjectKind { kEmpty, kBar, kNote, kChord, kRest, kRestChord, kOther };
 ObjectKind KindOf(std::string_view type);
 
-// True for the kinds a pattern is laid over: notes, chords and rests.
+// True for the kinds a pattern is laid over: notes, chords, rests and rest
+// chords.
 inline bool IsNoteLike(ObjectKind kind) {
-  return kind == ObjectKind::kNote || kind == ObjectKind::kChord || kind == ObjectKind::kRest;
+  return kind == ObjectKind::kNote || kind == ObjectKind::kChord || kind == ObjectKind::kRest ||
+         kind == ObjectKind::kRestChord;
 }
+
+// The key of the second voice's positions in a chord line.
+inline constexpr std::string_view kPos2Key = "|Pos2:";
 
 // A line of the first bar as a pattern: its kind, and where a target's own
 // "Pos" value goes into it (just past the first "Pos" and the colon after it,
@@ -48,13 +55,17 @@ struct PatternLine {
   explicit PatternLine(std::string_view line);
   // The line a note or chord target becomes when it faces this pattern line
   // of its own kind. Returns false (leaving `out` alone) when the target
-  // keeps its text: the target has no "Pos" value, or this line holds no "Pos".
+  // keeps its text: the target has no "Pos" value, this line holds no "Pos",
+  // or only one of the two lines has a second voice ("|Pos2:"). When both
+  // have one, the new line's "Pos2" value (after its first "|Pos2:", up to
+  // the next "|") becomes the target's own.
   bool Splice(std::string_view target, std::string& out) const;
 
   std::string text;
   ObjectKind kind;
   std::size_t splice_at;    // npos when the line holds no "Pos"
   std::size_t resume_at;    // where the rest of the line follows the value
+  bool has_pos2;            // the line holds "|Pos2:"
 };
 
 // The walk of Copy Articulation from First Bar over a stream of lines.
@@ -220,7 +231,7 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
     while (target->present()) step_target();
   };
 
-  // A first bar with no note, chord or rest before its closing bar line has
+  // A first bar with no note, chord, rest or rest chord before its closing bar line has
   // nothing to lay over a later note: every step in front of such a note
   // would insert a pattern line and never reach one that lets the walk pass
   // it. Such a first bar leaves the whole clip as it is.
@@ -254,10 +265,11 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
         emit(line.text, LineFate::kInserted);
         inserted = true;
       } else if (line.kind == target->kind()) {
+        // A rest chord carries pitches of its second voice: it keeps its text.
         if (line.kind == ObjectKind::kRest) {
           spliced = line.text;
           target->Replace(spliced);
-        } else if (line.Splice(target->text(), spliced)) {
+        } else if (line.kind != ObjectKind::kRestChord && line.Splice(target->text(), spliced)) {
           target->Replace(spliced);
         }
       }
