@@ -84,8 +84,11 @@ bool PatternLine::Splice(std::string_view target, std::string& out) const {
   own.copy(to + splice_at, own.size());
   text.copy(to + splice_at + own.size(), tail, resume_at);
   if (has_pos2) {
+    // The splice of "Pos" may have cut into the pattern's "|Pos2:" (a line
+    // whose first "Pos" is that of "Pos2"): then too the target stays.
     const auto [at, size] = Pos2Span(out);
-    if (at != std::string_view::npos) out.replace(at, size, target.substr(own2_at, own2_size));
+    if (at == std::string_view::npos) return false;
+    out.replace(at, size, target.substr(own2_at, own2_size));
   }
   return true;
 }

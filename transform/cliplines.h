@@ -58,7 +58,8 @@ struct PatternLine {
   // keeps its text: the target has no "Pos" value, this line holds no "Pos",
   // or only one of the two lines has a second voice ("|Pos2:"). When both
   // have one, the new line's "Pos2" value (after its first "|Pos2:", up to
-  // the next "|") becomes the target's own.
+  // the next "|") becomes the target's own; a new line left without a
+  // "|Pos2:" by the splice of "Pos" is not taken either.
   bool Splice(std::string_view target, std::string& out) const;
 
   std::string text;

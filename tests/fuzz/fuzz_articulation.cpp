@@ -1,0 +1,61 @@
+// Copy Articulation from First Bar on any clip: the line list and the stream
+// give the same lines; the lines up to the closing bar line never change; a
+// changed line keeps its type and its second voice; only other objects of
+// the first bar are inserted, and never a note, chord, rest or rest chord.
+#include <algorithm>
+
+#include "cliplines.h"
+#include "fuzz_support.h"
+
+using namespace brevant;
+using namespace brevant::fuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Lines input = SplitLines(data, size);
+
+  std::vector<Emitted> out;
+  const bool walked = WalkStream([](auto&& next, auto&& emit) { return ArticulationWalk(next, emit); }, input, out);
+  Lines list = input;
+  Check(CopyArticulation(list) == walked, "list and stream agree on a refusal");
+
+  std::size_t start = 0;
+  const std::size_t closing = ClosingBarLine(input, start);
+  Check(walked == (closing != std::string::npos), "a refusal exactly when no bar line closes the first bar");
+  if (!walked) {
+    Check(out.empty(), "a refusal emits nothing");
+    Check(list == input, "a refusal leaves the list as it was");
+    return 0;
+  }
+  Check(list == TextsOf(out), "list and stream give the same lines");
+
+  for (std::size_t i = 0; i <= closing; ++i) {
+    Check(i < out.size() && out[i].fate == LineFate::kKept && out[i].text == input[i],
+          "the lines up to the closing bar line stay", i);
+  }
+  const auto first_bar_begin = input.begin() + static_cast<std::ptrdiff_t>(start);
+  const auto first_bar_end = input.begin() + static_cast<std::ptrdiff_t>(closing) + 1;
+  CheckFates(
+      input, out,
+      [&](std::string_view before, std::string_view after, std::size_t at) {
+        const ObjectKind kind = KindOf(GetObjectType(before));
+        Check(GetObjectType(after) == GetObjectType(before), "a changed line keeps its type", at);
+        Check(kind == ObjectKind::kNote || kind == ObjectKind::kChord || kind == ObjectKind::kRest,
+              "only notes, chords and rests change", at);
+        Check(std::find(first_bar_begin, first_bar_end, std::string(after)) != first_bar_end ||
+                  kind != ObjectKind::kRest,
+              "a rest becomes a copy of a first-bar line", at);
+        if (kind == ObjectKind::kRest) return;
+        bool had = false, has = false;
+        const std::string_view own = ValueAfter(before, kPos2Key, had);
+        const std::string_view now = ValueAfter(after, kPos2Key, has);
+        Check(had == has, "a changed chord keeps or lacks its second voice", at);
+        Check(own == now, "a changed chord keeps its second voice's positions", at);
+      },
+      [&](std::string_view line, std::size_t at) {
+        Check(at > closing, "nothing is inserted into the first bar", at);
+        Check(!IsNoteLike(KindOf(GetObjectType(line))), "no note, chord, rest or rest chord is inserted", at);
+        Check(std::find(first_bar_begin, first_bar_end, std::string(line)) != first_bar_end,
+              "an inserted line is a first-bar line", at);
+      });
+  return 0;
+}
