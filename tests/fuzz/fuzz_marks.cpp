@@ -5,8 +5,9 @@
 // What it may do to a line is checked loosely enough for any rule of which
 // marks go where: a changed line is a note or chord whose "Pos" and "Pos2"
 // values, "Dur2" value and the rhythm of its "Dur" value (note value, dots,
-// triplet, grace) are those it had; an inserted line is a mark object, never
-// a timed one.
+// triplet, grace) are those it had; an inserted line is a first-bar mark
+// object, never a timed one. The rhythm tokens and the mark objects are
+// named here, apart from the code under test.
 #include <algorithm>
 
 #include "cliplines.h"
@@ -18,18 +19,30 @@ using namespace brevant::fuzz;
 
 namespace {
 
-// The rhythm tokens of a "Dur" value, in order.
+bool IsRhythm(std::string_view token) {
+  static constexpr std::string_view kRhythm[] = {"Whole", "Half", "4th", "8th", "16th", "32nd", "64th",
+                                                 "Dotted", "DblDotted", "Triplet", "Triplet=First",
+                                                 "Triplet=End", "Grace"};
+  return std::find(std::begin(kRhythm), std::end(kRhythm), token) != std::end(kRhythm);
+}
+
+// The rhythm tokens of a "Dur" value, sorted: the same ones make the same
+// duration in any order.
 std::vector<std::string_view> RhythmOf(std::string_view value) {
   std::vector<std::string_view> tokens;
   while (true) {
     const std::size_t comma = value.find(',');
     const std::string_view token = value.substr(0, comma);
-    if (IsRhythmToken(token)) tokens.push_back(token);
+    if (IsRhythm(token)) tokens.push_back(token);
     if (comma == std::string_view::npos) break;
     value.remove_prefix(comma + 1);
   }
   std::sort(tokens.begin(), tokens.end());
   return tokens;
+}
+
+bool IsMarkObjectType(std::string_view type) {
+  return type == "DynamicVariance" || type == "TempoVariance" || type == "SustainPedal";
 }
 
 void CheckSameValue(std::string_view before, std::string_view after, std::string_view key, const char* property,
@@ -52,9 +65,6 @@ void CheckChanged(std::string_view before, std::string_view after, std::size_t a
   const std::string_view now = ValueAfter(after, "|Dur:", has);
   Check(had && has, "a changed line has a Dur value", at);
   Check(RhythmOf(own) == RhythmOf(now), "a changed line keeps the rhythm tokens of its Dur", at);
-  const Duration d0 = ReadDuration(own), d1 = ReadDuration(now);
-  Check(d0.readable == d1.readable && d0.grace == d1.grace && d0.ticks == d1.ticks,
-        "a changed line keeps its duration", at);
 }
 
 }  // namespace
@@ -85,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto first_bar_end = input.begin() + static_cast<std::ptrdiff_t>(closing);
   CheckFates(input, out, CheckChanged, [&](std::string_view line, std::size_t at) {
     Check(at > closing, "nothing is inserted into the first bar", at);
-    Check(IsMarkObject(GetObjectType(line)), "only mark objects are inserted", at);
+    Check(IsMarkObjectType(GetObjectType(line)), "only mark objects are inserted", at);
     Check(std::find(first_bar_begin, first_bar_end, std::string(line)) != first_bar_end,
           "an inserted line is a first-bar line", at);
   });
