@@ -54,12 +54,12 @@ inline constexpr std::string_view kPos2Key = "|Pos2:";
 struct PatternLine {
   explicit PatternLine(std::string_view line);
   // The line a note or chord target becomes when it faces this pattern line
-  // of its own kind. Returns false (leaving `out` alone) when the target
-  // keeps its text: the target has no "Pos" value, this line holds no "Pos",
-  // or only one of the two lines has a second voice ("|Pos2:"). When both
-  // have one, the new line's "Pos2" value (after its first "|Pos2:", up to
-  // the next "|") becomes the target's own; a new line left without a
-  // "|Pos2:" by the splice of "Pos" is not taken either.
+  // of its own kind, in `out`. Returns false when the target keeps its text
+  // (`out` then holds nothing of use): the target has no "Pos" value, this
+  // line holds no "Pos", or only one of the two lines has a second voice
+  // ("|Pos2:"). When both have one, the new line's "Pos2" value (after its
+  // first "|Pos2:", up to the next "|") becomes the target's own; a new line
+  // left without a "|Pos2:" by the splice of "Pos" is not taken either.
   bool Splice(std::string_view target, std::string& out) const;
 
   std::string text;
@@ -232,10 +232,10 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
     while (target->present()) step_target();
   };
 
-  // A first bar with no note, chord, rest or rest chord before its closing bar line has
-  // nothing to lay over a later note: every step in front of such a note
-  // would insert a pattern line and never reach one that lets the walk pass
-  // it. Such a first bar leaves the whole clip as it is.
+  // A first bar with no note, chord, rest or rest chord before its closing
+  // bar line has nothing to lay over a later note: every step in front of
+  // such a note would insert a pattern line and never reach one that lets
+  // the walk pass it. Such a first bar leaves the whole clip as it is.
   bool has_note_like = false;
   for (std::size_t i = 0; i + 1 < pattern_lines.size(); ++i) {
     if (IsNoteLike(pattern_lines[i].kind)) has_note_like = true;
