@@ -83,13 +83,11 @@ bool PatternLine::Splice(std::string_view target, std::string& out) const {
   text.copy(to, splice_at);
   own.copy(to + splice_at, own.size());
   text.copy(to + splice_at + own.size(), tail, resume_at);
-  if (has_pos2) {
-    // The splice of "Pos" may have cut into the pattern's "|Pos2:" (a line
-    // whose first "Pos" is that of "Pos2"): then too the target stays.
-    const auto [at, size] = Pos2Span(out);
-    if (at == std::string_view::npos) return false;
-    out.replace(at, size, target.substr(own2_at, own2_size));
-  }
+  // Where the pattern's first "Pos" is that of a "Pos2", the splice of "Pos"
+  // may cut its "|Pos2:" or make one: then too the target stays.
+  const auto [at, size] = Pos2Span(out);
+  if ((at != std::string_view::npos) != has_pos2) return false;
+  if (has_pos2) out.replace(at, size, target.substr(own2_at, own2_size));
   return true;
 }
 

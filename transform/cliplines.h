@@ -58,8 +58,9 @@ struct PatternLine {
   // (`out` then holds nothing of use): the target has no "Pos" value, this
   // line holds no "Pos", or only one of the two lines has a second voice
   // ("|Pos2:"). When both have one, the new line's "Pos2" value (after its
-  // first "|Pos2:", up to the next "|") becomes the target's own; a new line
-  // left without a "|Pos2:" by the splice of "Pos" is not taken either.
+  // first "|Pos2:", up to the next "|") becomes the target's own. A new
+  // line that the splice of "Pos" left without a "|Pos2:", or gave one, is
+  // not taken either.
   bool Splice(std::string_view target, std::string& out) const;
 
   std::string text;

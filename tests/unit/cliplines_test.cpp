@@ -128,10 +128,12 @@ const WalkCase kWalkCases[] = {
      {"h", "|Chord|A|Pos:1", "|Note|B|Pos:0", "|Bar", "|Chord|Dur:4th|Pos:0|Dur2:8th|Pos2:-2", "|Note|Pos:5", "e"},
      {"h", "|Chord|A|Pos:1", "|Note|B|Pos:0", "|Bar", "|Chord|Dur:4th|Pos:0|Dur2:8th|Pos2:-2", "|Note|B|Pos:5",
       "e"}},
-    // The first "Pos" of the pattern is that of "Pos2": its splice would
-    // cut the second voice's key.
+    // The first "Pos" of the pattern is that of a "Pos2": its splice would
+    // cut the second voice's key, or make one.
     {"PatternPosOnlyInPos2", {"h", "|Chord|A|Pos2:-3", "|Bar", "|Chord|Pos:1|Pos2:5", "e"},
      {"h", "|Chord|A|Pos2:-3", "|Bar", "|Chord|Pos:1|Pos2:5", "e"}},
+    {"SpliceWouldMakeASecondVoice", {"h", "|Chord|Pos2x", "|Bar", "|Chord|Pos::5", "e"},
+     {"h", "|Chord|Pos2x", "|Bar", "|Chord|Pos::5", "e"}},
     // A rest chord is note-like: never inserted, never replaced.
     {"PatternRestChordIsNotInserted",
      {"h", "|RestChord|Dur:4th|Dur2:4th|Pos2:-3", "|Note|A|Pos:0", "|Bar", "|Note|Pos:5", "|Note|Pos:6", "e"},
