@@ -20,7 +20,7 @@ void ForEachToken(std::string_view value, Take&& take) {
 
 // What a token of a "Dur" value stands for. Tokens are few and short: telling
 // them apart by their length first spares most comparisons.
-enum class TokenKind { kEmpty, kMark, kNoteValue, kDotted, kDoubleDotted, kTriplet, kGrace };
+enum class TokenKind { kEmpty, kMark, kSlur, kNoteValue, kDotted, kDoubleDotted, kTriplet, kGrace };
 struct Token {
   TokenKind kind;
   std::uint32_t ticks = 0;  // of a note value
@@ -39,6 +39,7 @@ Token ClassifyToken(std::string_view token) {
       if (token == "16th") return {TokenKind::kNoteValue, kWhole / 16};
       if (token == "32nd") return {TokenKind::kNoteValue, kWhole / 32};
       if (token == "64th") return {TokenKind::kNoteValue, kWhole / 64};
+      if (token == "Slur") return {TokenKind::kSlur};
       break;
     case 5:
       if (token == "Whole") return {TokenKind::kNoteValue, kWhole};
@@ -76,13 +77,17 @@ std::string_view ValueOf(std::string_view line, const FieldSpan& field) {
   return line.substr(field.begin, field.end - field.begin);
 }
 
-bool IsRhythm(TokenKind kind) { return kind != TokenKind::kMark && kind != TokenKind::kEmpty; }
+bool IsRhythm(TokenKind kind) {
+  return kind != TokenKind::kMark && kind != TokenKind::kSlur && kind != TokenKind::kEmpty;
+}
+
+bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
 
 // The duration of a "Dur" value, and where its leading rhythm tokens end.
-Duration ScanDuration(std::string_view value, bool* rhythm_first = nullptr, std::size_t* rhythm_end = nullptr) {
+Duration ScanDuration(std::string_view value, Timing* layout = nullptr) {
   int note_values = 0;
   std::uint32_t ticks = 0;
-  bool dotted = false, double_dotted = false, triplet = false, grace = false;
+  bool dotted = false, double_dotted = false, triplet = false, grace = false, slur = false;
   bool in_rhythm = true, ordered = true;
   std::size_t end = 0, start = 0;
   ForEachToken(value, [&](std::string_view text) {
@@ -93,6 +98,7 @@ Duration ScanDuration(std::string_view value, bool* rhythm_first = nullptr, std:
       case TokenKind::kDoubleDotted: double_dotted = true; break;
       case TokenKind::kTriplet: triplet = true; break;
       case TokenKind::kGrace: grace = true; break;
+      case TokenKind::kSlur: slur = true; break;
       case TokenKind::kEmpty:
       case TokenKind::kMark: break;
     }
@@ -102,9 +108,10 @@ Duration ScanDuration(std::string_view value, bool* rhythm_first = nullptr, std:
     if ((rhythm && !in_rhythm) || token.kind == TokenKind::kEmpty) ordered = false;
     start += text.size() + 1;
   });
-  if (rhythm_first != nullptr) {
-    *rhythm_first = ordered;
-    *rhythm_end = end;
+  if (layout != nullptr) {
+    layout->rhythm_first = ordered;
+    layout->rhythm_end = end;
+    layout->slur = slur;
   }
   if (note_values != 1 || (dotted && double_dotted)) return {false, grace, 0};
   // A 64th is 12 ticks, so each factor leaves a whole number.
@@ -166,142 +173,255 @@ Timing ReadTiming(std::string_view line) {
   FieldSpan dur2;
   FindDurFields(line, timing.dur, dur2);
   if (!timing.dur.found) return timing;
-  timing.duration = ScanDuration(ValueOf(line, timing.dur), &timing.rhythm_first, &timing.rhythm_end);
+  timing.duration = ScanDuration(ValueOf(line, timing.dur), &timing);
   if (dur2.found && timing.duration.readable) {
+    // Two voices: the object lasts as long as the shorter one.
     const Duration second = ReadDuration(ValueOf(line, dur2));
-    if (!second.readable || second.ticks != timing.duration.ticks) timing.duration.readable = false;
+    if (!second.readable) {
+      timing.duration.readable = false;
+    } else if (second.ticks < timing.duration.ticks) {
+      timing.duration = second;
+    }
   }
   return timing;
 }
 
-bool IsMarkObject(std::string_view type) {
-  return type == "DynamicVariance" || type == "TempoVariance" || type == "SustainPedal";
+bool ReadPositions(std::string_view value, std::vector<Position>& positions) {
+  bool all = true;
+  ForEachToken(value, [&](std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && std::string_view("#bnxv").find(text[i]) != std::string_view::npos) ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    const std::size_t digits = i;
+    long number = 0;
+    // Positions on a staff are small: a longer number is no position.
+    for (; i < text.size() && i - digits < 6 && text[i] >= '0' && text[i] <= '9'; ++i) {
+      number = number * 10 + (text[i] - '0');
+    }
+    if (i == digits || (i < text.size() && text[i] >= '0' && text[i] <= '9')) {
+      all = false;
+      return;
+    }
+    const bool tied = text.find('^', i) != std::string_view::npos;
+    positions.push_back({static_cast<int>(negative ? -number : number), tied});
+  });
+  return all;
 }
+
+namespace {
+
+// The value of the first field `key` ("|Pos:"), up to the next "|".
+std::string_view FieldValue(std::string_view line, std::string_view key) {
+  const std::size_t at = line.find(key);
+  if (at == std::string_view::npos) return {};
+  const std::size_t begin = at + key.size();
+  const std::size_t end = line.find('|', begin);
+  return line.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+}
+
+bool HasTie(std::string_view line) { return line.find('^') != std::string_view::npos; }
+
+}  // namespace
 
 MarksCopier::MarksCopier(const std::vector<std::string>& head, std::size_t start) {
-  for (std::size_t i = start; i + 1 < head.size(); ++i) Learn(head[i]);
-  StartBar();
-}
-
-void MarksCopier::Clock::Pass(const Duration& duration) {
-  if (!has_onset_) return;
-  if (!duration.readable) {
-    has_onset_ = false;
-  } else if (duration.grace) {
-    ++graces_;
-    fresh_ = false;
-  } else {
-    onset_ += duration.ticks;
-    graces_ = 0;
-    fresh_ = true;
-  }
-}
-
-// The first bar: the marks of each note and chord at its place, and each
-// mark object at the onset of the timed object that follows it.
-void MarksCopier::Learn(std::string_view line) {
-  const std::string_view type = GetObjectType(line);
-  const ObjectKind kind = KindOf(type);
-  if (!IsTimed(kind, type)) {
-    if (IsMarkObject(type)) pending_.emplace_back(line);
-    return;
-  }
-  const Timing timing = ReadTiming(line);
-  if (clock_.has_onset()) {
-    const Place place = clock_.PlaceOf(timing.duration);
-    if (IsNoteOrChord(kind) && timing.dur.found) {
+  // The first bar: each note's and chord's place, duration and marks, and
+  // the bar's length. One unreadable duration leaves it without a length.
+  Clock clock;
+  bool marks_found = false;
+  for (std::size_t i = start; i + 1 < head.size(); ++i) {
+    const std::string_view line = head[i];
+    const std::string_view type = GetObjectType(line);
+    const ObjectKind kind = KindOf(type);
+    if (!IsTimed(kind, type)) continue;
+    const Timing timing = ReadTiming(line);
+    if (!timing.duration.readable) return;
+    if (IsNoteOrChord(kind)) {
       std::string marks;
       ForEachToken(ValueOf(line, timing.dur), [&](std::string_view token) {
         if (ClassifyToken(token).kind == TokenKind::kMark) AppendToken(marks, token);
       });
-      notes_.push_back({place, std::move(marks)});
+      marks_found = marks_found || !marks.empty();
+      notes_.push_back({clock.PlaceOf(timing.duration), timing.duration, std::move(marks)});
     }
-    if (!pending_.empty()) {
-      if (objects_.empty() || objects_.back().onset != place.onset) objects_.push_back({place.onset, {}});
-      for (std::string& object : pending_) objects_.back().lines.push_back(std::move(object));
-    }
+    clock.Pass(timing.duration);
+    NoteTies(line);
   }
-  // Mark objects in front of an object without an onset are never copied.
-  pending_.clear();
-  clock_.Pass(timing.duration);
+  length_ = clock.onset();
+  idle_ = !marks_found;
+  StartBar();
+}
+
+void MarksCopier::Clock::Pass(const Duration& duration) {
+  if (!readable_) return;
+  if (!duration.readable) {
+    readable_ = false;
+  } else if (duration.grace) {
+    ++graces_;
+  } else {
+    onset_ += duration.ticks;
+    graces_ = 0;
+  }
 }
 
 void MarksCopier::StartBar() {
   clock_ = Clock();
+  open_ = true;
   next_note_ = 0;
-  next_objects_ = 0;
-  pending_.clear();
+}
+
+// A bar of the first bar's length takes the changes held for it; any other
+// gives its lines back as they were.
+void MarksCopier::EndBar() {
+  if (holding()) Release(open_ && clock_.readable() && clock_.onset() == length_);
 }
 
 void MarksCopier::Take(std::string_view line) {
-  inserts_.clear();
-  changed_ = false;
+  ready_.clear();
+  if (released_) {
+    held_.clear();
+    held_text_.clear();
+    new_text_.clear();
+    released_ = false;
+  }
   const std::string_view type = GetObjectType(line);
   const ObjectKind kind = KindOf(type);
   if (kind == ObjectKind::kBar || kind == ObjectKind::kEmpty) {
+    EndBar();
+    Pass(line);
     StartBar();
   } else if (IsTimed(kind, type)) {
     TakeTimed(line, kind);
-  } else if (IsMarkObject(type)) {
-    pending_.emplace_back(line);
+  } else if (holding()) {
+    Hold(line);
+  } else {
+    Pass(line);
   }
+}
+
+void MarksCopier::Finish() {
+  ready_.clear();
+  EndBar();
 }
 
 void MarksCopier::TakeTimed(std::string_view line, ObjectKind kind) {
   const Timing timing = ReadTiming(line);
-  if (clock_.has_onset()) {
-    const Place place = clock_.PlaceOf(timing.duration);
-    if (clock_.fresh()) InsertObjectsAt(place.onset);
-    if (IsNoteOrChord(kind) && timing.dur.found) {
-      // Places grow along both bars: the first bar's notes are passed once.
-      while (next_note_ < notes_.size() && notes_[next_note_].place < place) ++next_note_;
-      if (next_note_ < notes_.size() && notes_[next_note_].place == place) {
-        PutMarks(line, timing, notes_[next_note_].marks);
+  bool changes = false;
+  if (open_) {
+    if (!timing.duration.readable) {
+      open_ = false;
+    } else {
+      if (IsNoteOrChord(kind)) {
+        // Places grow along both bars: the first bar's notes are passed once.
+        const Place place = clock_.PlaceOf(timing.duration);
+        while (next_note_ < notes_.size() && notes_[next_note_].place < place) ++next_note_;
+        if (next_note_ < notes_.size() && notes_[next_note_].place == place &&
+            notes_[next_note_].duration.Matches(timing.duration) && !TiedInto(line)) {
+          changes = Remake(line, timing, notes_[next_note_].marks);
+        }
       }
+      clock_.Pass(timing.duration);
+      // Longer than the first bar already: nothing in it changes.
+      if (clock_.onset() > length_) open_ = false;
+    }
+    if (!open_) {
+      changes = false;
+      if (holding()) Release(false);
     }
   }
-  pending_.clear();
-  clock_.Pass(timing.duration);
-}
-
-// The first bar's mark objects at `onset`, in its order, in front of the
-// first timed object at that onset: each one unless the same line already
-// stands there since the previous timed object.
-void MarksCopier::InsertObjectsAt(std::uint64_t onset) {
-  while (next_objects_ < objects_.size() && objects_[next_objects_].onset < onset) ++next_objects_;
-  if (next_objects_ == objects_.size() || objects_[next_objects_].onset != onset) return;
-  for (const std::string& object : objects_[next_objects_].lines) {
-    const auto same = [&](const std::string* other) { return *other == object; };
-    const bool standing = std::find(pending_.begin(), pending_.end(), object) != pending_.end() ||
-                          std::any_of(inserts_.begin(), inserts_.end(), same);
-    if (!standing) inserts_.push_back(&object);
+  NoteTies(line);
+  if (changes) {
+    Hold(line, &timing);
+  } else if (holding()) {
+    Hold(line);
+  } else {
+    Pass(line);
   }
 }
 
-// The line with its own rhythm tokens, then `marks`, as its "Dur" value.
-void MarksCopier::PutMarks(std::string_view line, const Timing& timing, const std::string& marks) {
-  const FieldSpan& dur = timing.dur;
-  const std::string_view own = ValueOf(line, dur);
-  std::string_view rhythm;
+// The later note's rhythm tokens, the marks (a note tied onward takes no
+// staccato and keeps its own), and its own slur.
+bool MarksCopier::Remake(std::string_view line, const Timing& timing, const std::string& marks) {
+  const std::string_view own = ValueOf(line, timing.dur);
+  const bool onward = TiedOnward(line);
+  value_.clear();
   if (timing.rhythm_first) {
-    // The rhythm stands as it is: only what follows it may change.
-    const std::string_view tail = own.substr(timing.rhythm_end);
-    const bool comma = timing.rhythm_end != 0 && !marks.empty();
-    if (tail.size() == marks.size() + comma && (!comma || tail[0] == ',') && tail.substr(comma) == marks) return;
-    rhythm = own.substr(0, timing.rhythm_end);
+    value_.append(own.substr(0, timing.rhythm_end));
   } else {
-    value_.clear();
     ForEachToken(own, [&](std::string_view token) {
       if (IsRhythmToken(token)) AppendToken(value_, token);
     });
-    rhythm = value_;
   }
-  text_.assign(line.substr(0, dur.begin));
-  text_ += rhythm;
-  if (!rhythm.empty() && !marks.empty()) text_ += ',';
-  text_ += marks;
-  text_.append(line.substr(dur.end));
-  changed_ = true;
+  if (!onward) {
+    if (!marks.empty()) AppendToken(value_, marks);
+  } else {
+    ForEachToken(marks, [&](std::string_view token) {
+      if (!token.empty() && !IsStaccato(token)) AppendToken(value_, token);
+    });
+    ForEachToken(own, [&](std::string_view token) {
+      if (IsStaccato(token)) AppendToken(value_, token);
+    });
+  }
+  if (timing.slur) AppendToken(value_, "Slur");
+  return value_ != own;
+}
+
+void MarksCopier::Hold(std::string_view line, const Timing* changed) {
+  HeldLine held{held_text_.size(), line.size(), new_text_.size(), 0, changed != nullptr};
+  held_text_.append(line);
+  if (changed != nullptr) {
+    new_text_.append(line.substr(0, changed->dur.begin));
+    new_text_ += value_;
+    new_text_.append(line.substr(changed->dur.end));
+    held.new_size = new_text_.size() - held.new_begin;
+  }
+  held_.push_back(held);
+}
+
+void MarksCopier::Release(bool with_changes) {
+  const std::string_view held_text = held_text_, new_text = new_text_;
+  for (const HeldLine& held : held_) {
+    if (with_changes && held.changes) {
+      ready_.push_back({new_text.substr(held.new_begin, held.new_size), LineFate::kChanged});
+    } else {
+      ready_.push_back({held_text.substr(held.begin, held.size), LineFate::kKept});
+    }
+  }
+  released_ = true;
+}
+
+// The positions of the timed object `line` that are tied onward, in "Pos"
+// and "Pos2": the next timed object's notes at those numbers are tied into.
+void MarksCopier::NoteTies(std::string_view line) {
+  tied_.clear();
+  if (!HasTie(line)) return;
+  for (const std::string_view key : {"|Pos:", "|Pos2:"}) {
+    positions_.clear();
+    ReadPositions(FieldValue(line, key), positions_);
+    for (const Position& position : positions_) {
+      if (position.tied) tied_.push_back(position.number);
+    }
+  }
+}
+
+bool MarksCopier::ReadOwnPositions(std::string_view line) {
+  positions_.clear();
+  const std::string_view value = FieldValue(line, "|Pos:");
+  return !value.empty() && ReadPositions(value, positions_) && !positions_.empty();
+}
+
+// Every position of the note or chord is tied in the timed object before it.
+bool MarksCopier::TiedInto(std::string_view line) {
+  if (tied_.empty() || !ReadOwnPositions(line)) return false;
+  return std::all_of(positions_.begin(), positions_.end(), [&](const Position& position) {
+    return std::find(tied_.begin(), tied_.end(), position.number) != tied_.end();
+  });
+}
+
+// Every position of the note or chord is tied onward.
+bool MarksCopier::TiedOnward(std::string_view line) {
+  if (!HasTie(line) || !ReadOwnPositions(line)) return false;
+  return std::all_of(positions_.begin(), positions_.end(), [](const Position& position) { return position.tied; });
 }
 
 bool CopyMarks(ClipLineList& list) {
