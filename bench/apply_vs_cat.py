@@ -3,9 +3,11 @@
 wall time and peak memory.
 
 Usage: apply_vs_cat.py BREVANTAPPLY [LINES ...]
-Each clip's first bar starts with a dynamic and a pedal mark, so every later
-bar gets lines inserted in front of its first note (Copy Marks from First Bar
-inserts the pedal only), and its first note changes. Prints Markdown tables.
+Each clip's first bar starts with a dynamic and a pedal mark, so Copy
+Articulation from First Bar inserts lines in front of the first note of every
+later bar; the later bars have the first bar's length, so Copy Marks from
+First Bar changes their first note (but after a tie) and holds each bar until
+its bar line. Prints Markdown tables.
 """
 import os, subprocess, sys, tempfile, time
 
@@ -16,7 +18,7 @@ def make_clip(path, lines):
                 b"|Note|Dur:4th,Staccato|Pos:0\r\n|Note|Dur:8th|Pos:1\r\n|Bar\r\n")
         chunk = []
         for bar in range(bars):
-            chunk.append(b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:Half,Dotted|Pos:2^\r\n|Bar|Style:Single\r\n"
+            chunk.append(b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:8th|Pos:2^\r\n|Bar|Style:Single\r\n"
                          % (bar % 9 - 4))
             if len(chunk) == 10000:
                 f.write(b"".join(chunk)); chunk = []

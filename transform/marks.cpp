@@ -1,6 +1,8 @@
 #include "marks.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace brevant {
 
@@ -71,8 +73,6 @@ void AppendToken(std::string& list, std::string_view token) {
   list.append(token);
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 std::string_view ValueOf(std::string_view line, const FieldSpan& field) {
   return line.substr(field.begin, field.end - field.begin);
 }
@@ -121,38 +121,118 @@ Duration ScanDuration(std::string_view value, Timing* layout = nullptr) {
   return {true, grace, grace ? 0 : ticks};
 }
 
-// The first "|Dur:" and the first "|Dur2:" of a line. Every "|" opens a
-// field, so a key is found where a field begins with it.
-void FindDurFields(std::string_view line, FieldSpan& dur, FieldSpan& dur2) {
-  // As the host writes a note, "Dur" is the field right after the object
-  // type, and "Dur2", when there, comes later: a search from there will do.
-  const std::size_t type_end = line.find('|', 1);
-  if (type_end != std::string_view::npos && line.compare(type_end + 1, 4, "Dur:") == 0) {
-    const std::size_t value_end = line.find('|', type_end + 5);
-    dur = {true, type_end + 5, value_end == std::string_view::npos ? line.size() : value_end};
-    for (std::size_t at = dur.end; (at = line.find("Dur2:", at)) != std::string_view::npos; ++at) {
-      if (line[at - 1] != '|') continue;
-      const std::size_t end = line.find('|', at + 5);
-      dur2 = {true, at + 5, end == std::string_view::npos ? line.size() : end};
-      break;
+// The index of the first "|" at or after `from`, or the line's size. Eight
+// characters at a time where the machine allows: this search runs over
+// every character of every note.
+std::size_t NextField(std::string_view line, std::size_t from) {
+  const char* const text = line.data();
+  const std::size_t size = line.size();
+  std::size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      word ^= kOnes * '|';
+      // A high bit for each zero byte; the lowest one is exact.
+      const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+      if (zeros != 0) return i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
     }
-    return;
   }
-  FieldSpan* open = nullptr;  // the field whose end is looked for
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] != '|') continue;
-    if (open != nullptr) {
-      open->end = i;
-      open = nullptr;
+  for (; i < size; ++i) {
+    if (text[i] == '|') return i;
+  }
+  return size;
+}
+
+// The first "|Dur:" and "|Pos:" fields after the object type, and of a
+// chord or rest chord, whose second voice has its own, "|Dur2:" and
+// "|Pos2:", going from field to field. Every "|" opens a field, so a key is
+// found where a field begins with it.
+// True when `key` stands in `line` at `at`.
+template <std::size_t N>
+bool HasAt(std::string_view line, std::size_t at, const char (&key)[N]) {
+  if (at + N - 1 > line.size()) return false;
+  for (std::size_t k = 0; k + 1 < N; ++k) {
+    if (line[at + k] != key[k]) return false;
+  }
+  return true;
+}
+
+// `type_end`: where the object type ends, at the "|" after it or the end of
+// the line; `two_voices` for a chord or rest chord.
+void FindFields(std::string_view line, std::size_t type_end, bool two_voices, Timing& timing, FieldSpan& dur2) {
+  const char* const text = line.data();
+  const std::size_t size = line.size();
+  std::size_t i = type_end;
+  // As the host writes a note or rest: "Dur" right after the type, "Pos"
+  // right after "Dur".
+  if (!two_voices && HasAt(line, i, "|Dur:")) {
+    const std::size_t end = NextField(line, i + 5);
+    timing.dur = {true, i + 5, end};
+    if (HasAt(line, end, "|Pos:")) {
+      timing.pos = {true, end + 5, NextField(line, end + 5)};
+      return;
     }
-    const std::string_view rest = line.substr(i + 1);
-    if (!dur.found && StartsWith(rest, "Dur:")) {
-      open = &dur;
-      *open = {true, i + 5, line.size()};
-    } else if (!dur2.found && StartsWith(rest, "Dur2:")) {
-      open = &dur2;
-      *open = {true, i + 6, line.size()};
+    i = end;
+  }
+  for (i = NextField(line, i); i < size; i = NextField(line, i + 1)) {
+    const std::size_t key = i + 1;
+    if (key + 4 > size) return;
+    FieldSpan* field = nullptr;
+    std::size_t value = key + 4;
+    if (text[key] == 'D' && text[key + 1] == 'u' && text[key + 2] == 'r') {
+      field = &timing.dur;
+    } else if (text[key] == 'P' && text[key + 1] == 'o' && text[key + 2] == 's') {
+      field = &timing.pos;
+    } else {
+      continue;
     }
+    if (text[key + 3] == '2') {
+      if (!two_voices || key + 5 > size || text[key + 4] != ':') continue;
+      field = field == &timing.dur ? &dur2 : &timing.pos2;
+      value = key + 5;
+    } else if (text[key + 3] != ':') {
+      continue;
+    }
+    if (field->found) continue;
+    const std::size_t end = NextField(line, value);
+    *field = {true, value, end};
+    if (!two_voices && timing.dur.found && timing.pos.found) return;
+    i = end - 1;
+  }
+}
+
+bool IsAccidental(char c) { return c == '#' || c == 'b' || c == 'n' || c == 'x' || c == 'v'; }
+
+// Calls `take(position)` with each position of a comma-separated value that
+// can be read, while it returns true. Returns false when some position
+// cannot be read, or `take` returned false.
+template <class Take>
+bool ForEachPosition(std::string_view value, Take&& take) {
+  bool all = true;
+  const char* c = value.data();
+  const char* const end = c + value.size();
+  for (;;) {
+    if (c != end && IsAccidental(*c)) ++c;
+    const bool negative = c != end && *c == '-';
+    if (negative) ++c;
+    const char* const digits = c;
+    int number = 0;
+    // Positions on a staff are small: a longer number is no position.
+    for (; c != end && *c >= '0' && *c <= '9'; ++c) {
+      if (c - digits < 6) number = number * 10 + (*c - '0');
+    }
+    const bool readable = c != digits && c - digits <= 6;
+    bool tied = false;
+    for (; c != end && *c != ','; ++c) tied = tied || *c == '^';
+    if (!readable) {
+      all = false;
+    } else if (!take(Position{negative ? -number : number, tied})) {
+      return false;
+    }
+    if (c == end) return all;
+    ++c;
   }
 }
 
@@ -168,12 +248,19 @@ bool IsRhythmToken(std::string_view token) { return IsRhythm(ClassifyToken(token
 
 Duration ReadDuration(std::string_view value) { return ScanDuration(value); }
 
-Timing ReadTiming(std::string_view line) {
+namespace {
+
+// ReadTiming, with `scan(value, timing)` for ScanDuration of the "Dur" value.
+template <class Scan>
+Timing ReadTimingWith(std::string_view line, std::string_view type, Scan&& scan) {
   Timing timing;
   FieldSpan dur2;
-  FindDurFields(line, timing.dur, dur2);
+  // The object type, when the line has one, starts right after its first
+  // character.
+  const std::size_t type_end = type.empty() ? 0 : 1 + type.size();
+  FindFields(line, type_end, type == "Chord" || type == "RestChord", timing, dur2);
   if (!timing.dur.found) return timing;
-  timing.duration = ScanDuration(ValueOf(line, timing.dur), &timing);
+  timing.duration = scan(ValueOf(line, timing.dur), timing);
   if (dur2.found && timing.duration.readable) {
     // Two voices: the object lasts as long as the shorter one.
     const Duration second = ReadDuration(ValueOf(line, dur2));
@@ -186,41 +273,29 @@ Timing ReadTiming(std::string_view line) {
   return timing;
 }
 
+}  // namespace
+
+Timing ReadTiming(std::string_view line) {
+  return ReadTimingWith(line, GetObjectType(line),
+                        [](std::string_view value, Timing& timing) { return ScanDuration(value, &timing); });
+}
+
 bool ReadPositions(std::string_view value, std::vector<Position>& positions) {
-  bool all = true;
-  ForEachToken(value, [&](std::string_view text) {
-    std::size_t i = 0;
-    if (i < text.size() && std::string_view("#bnxv").find(text[i]) != std::string_view::npos) ++i;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (negative) ++i;
-    const std::size_t digits = i;
-    long number = 0;
-    // Positions on a staff are small: a longer number is no position.
-    for (; i < text.size() && i - digits < 6 && text[i] >= '0' && text[i] <= '9'; ++i) {
-      number = number * 10 + (text[i] - '0');
-    }
-    if (i == digits || (i < text.size() && text[i] >= '0' && text[i] <= '9')) {
-      all = false;
-      return;
-    }
-    const bool tied = text.find('^', i) != std::string_view::npos;
-    positions.push_back({static_cast<int>(negative ? -number : number), tied});
+  return ForEachPosition(value, [&](const Position& position) {
+    positions.push_back(position);
+    return true;
   });
-  return all;
 }
 
 namespace {
 
-// The value of the first field `key` ("|Pos:"), up to the next "|".
-std::string_view FieldValue(std::string_view line, std::string_view key) {
-  const std::size_t at = line.find(key);
-  if (at == std::string_view::npos) return {};
-  const std::size_t begin = at + key.size();
-  const std::size_t end = line.find('|', begin);
-  return line.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+// True when the value holds a tie. Position values are a few characters.
+bool HasTie(std::string_view value) {
+  for (const char c : value) {
+    if (c == '^') return true;
+  }
+  return false;
 }
-
-bool HasTie(std::string_view line) { return line.find('^') != std::string_view::npos; }
 
 }  // namespace
 
@@ -234,7 +309,7 @@ MarksCopier::MarksCopier(const std::vector<std::string>& head, std::size_t start
     const std::string_view type = GetObjectType(line);
     const ObjectKind kind = KindOf(type);
     if (!IsTimed(kind, type)) continue;
-    const Timing timing = ReadTiming(line);
+    const Timing timing = Read(line, type);
     if (!timing.duration.readable) return;
     if (IsNoteOrChord(kind)) {
       std::string marks;
@@ -245,7 +320,7 @@ MarksCopier::MarksCopier(const std::vector<std::string>& head, std::size_t start
       notes_.push_back({clock.PlaceOf(timing.duration), timing.duration, std::move(marks)});
     }
     clock.Pass(timing.duration);
-    NoteTies(line);
+    NoteTies(ValueOf(line, timing.pos), ValueOf(line, timing.pos2));
   }
   length_ = clock.onset();
   idle_ = !marks_found;
@@ -276,8 +351,9 @@ void MarksCopier::EndBar() {
   if (holding()) Release(open_ && clock_.readable() && clock_.onset() == length_);
 }
 
-void MarksCopier::Take(std::string_view line) {
+bool MarksCopier::Take(std::string_view line) {
   ready_.clear();
+  passed_ = false;
   if (released_) {
     held_.clear();
     held_text_.clear();
@@ -291,12 +367,13 @@ void MarksCopier::Take(std::string_view line) {
     Pass(line);
     StartBar();
   } else if (IsTimed(kind, type)) {
-    TakeTimed(line, kind);
+    TakeTimed(line, type, kind);
   } else if (holding()) {
     Hold(line);
   } else {
     Pass(line);
   }
+  return passed_;
 }
 
 void MarksCopier::Finish() {
@@ -304,9 +381,31 @@ void MarksCopier::Finish() {
   EndBar();
 }
 
-void MarksCopier::TakeTimed(std::string_view line, ObjectKind kind) {
-  const Timing timing = ReadTiming(line);
-  bool changes = false;
+Timing MarksCopier::Read(std::string_view line, std::string_view type) {
+  return ReadTimingWith(line, type, [this](std::string_view value, Timing& timing) {
+    for (const ScannedDur& scanned : scanned_) {
+      if (scanned.used && scanned.value.size() == value.size() && scanned.value == value) {
+        timing.rhythm_first = scanned.rhythm_first;
+        timing.rhythm_end = scanned.rhythm_end;
+        timing.slur = scanned.slur;
+        return scanned.duration;
+      }
+    }
+    ScannedDur& scanned = scanned_[next_scanned_];
+    next_scanned_ = (next_scanned_ + 1) % scanned_.size();
+    scanned.duration = ScanDuration(value, &timing);
+    scanned.used = true;
+    scanned.value.assign(value);
+    scanned.rhythm_first = timing.rhythm_first;
+    scanned.rhythm_end = timing.rhythm_end;
+    scanned.slur = timing.slur;
+    return scanned.duration;
+  });
+}
+
+void MarksCopier::TakeTimed(std::string_view line, std::string_view type, ObjectKind kind) {
+  const Timing timing = Read(line, type);
+  std::size_t note = kNoNote;  // of the first bar, whose marks the line may take
   if (open_) {
     if (!timing.duration.readable) {
       open_ = false;
@@ -316,8 +415,8 @@ void MarksCopier::TakeTimed(std::string_view line, ObjectKind kind) {
         const Place place = clock_.PlaceOf(timing.duration);
         while (next_note_ < notes_.size() && notes_[next_note_].place < place) ++next_note_;
         if (next_note_ < notes_.size() && notes_[next_note_].place == place &&
-            notes_[next_note_].duration.Matches(timing.duration) && !TiedInto(line)) {
-          changes = Remake(line, timing, notes_[next_note_].marks);
+            notes_[next_note_].duration.Matches(timing.duration) && !TiedInto(ValueOf(line, timing.pos))) {
+          note = next_note_;
         }
       }
       clock_.Pass(timing.duration);
@@ -325,13 +424,13 @@ void MarksCopier::TakeTimed(std::string_view line, ObjectKind kind) {
       if (clock_.onset() > length_) open_ = false;
     }
     if (!open_) {
-      changes = false;
+      note = kNoNote;
       if (holding()) Release(false);
     }
   }
-  NoteTies(line);
-  if (changes) {
-    Hold(line, &timing);
+  NoteTies(ValueOf(line, timing.pos), ValueOf(line, timing.pos2));
+  if (note != kNoNote) {
+    Hold(line, note, &timing);
   } else if (holding()) {
     Hold(line);
   } else {
@@ -339,49 +438,77 @@ void MarksCopier::TakeTimed(std::string_view line, ObjectKind kind) {
   }
 }
 
-// The later note's rhythm tokens, the marks (a note tied onward takes no
-// staccato and keeps its own), and its own slur.
-bool MarksCopier::Remake(std::string_view line, const Timing& timing, const std::string& marks) {
-  const std::string_view own = ValueOf(line, timing.dur);
-  const bool onward = TiedOnward(line);
-  value_.clear();
-  if (timing.rhythm_first) {
-    value_.append(own.substr(0, timing.rhythm_end));
+// Appends to `out` the "Dur" value of the held note or chord `line` with
+// `marks`: the later note's rhythm tokens, the marks (a note tied onward
+// takes no staccato and keeps its own), and its own slur.
+void MarksCopier::Remake(std::string_view line, const HeldLine& held, const std::string& marks, std::string& out) {
+  const std::string_view own = ValueOf(line, held.dur);
+  const std::size_t start = out.size();
+  const auto append = [&](std::string_view token) {
+    if (out.size() != start) out += ',';
+    out.append(token);
+  };
+  if (held.rhythm_first) {
+    out.append(own.substr(0, held.rhythm_end));
   } else {
     ForEachToken(own, [&](std::string_view token) {
-      if (IsRhythmToken(token)) AppendToken(value_, token);
+      if (IsRhythmToken(token)) append(token);
     });
   }
-  if (!onward) {
-    if (!marks.empty()) AppendToken(value_, marks);
+  if (!held.onward) {
+    if (!marks.empty()) append(marks);
   } else {
     ForEachToken(marks, [&](std::string_view token) {
-      if (!token.empty() && !IsStaccato(token)) AppendToken(value_, token);
+      if (!token.empty() && !IsStaccato(token)) append(token);
     });
     ForEachToken(own, [&](std::string_view token) {
-      if (IsStaccato(token)) AppendToken(value_, token);
+      if (IsStaccato(token)) append(token);
     });
   }
-  if (timing.slur) AppendToken(value_, "Slur");
-  return value_ != own;
+  if (held.slur) append("Slur");
 }
 
-void MarksCopier::Hold(std::string_view line, const Timing* changed) {
-  HeldLine held{held_text_.size(), line.size(), new_text_.size(), 0, changed != nullptr};
-  held_text_.append(line);
-  if (changed != nullptr) {
-    new_text_.append(line.substr(0, changed->dur.begin));
-    new_text_ += value_;
-    new_text_.append(line.substr(changed->dur.end));
-    held.new_size = new_text_.size() - held.new_begin;
+void MarksCopier::Hold(std::string_view line, std::size_t note, const Timing* timing) {
+  HeldLine held;
+  held.begin = held_text_.size();
+  held.size = line.size();
+  held.note = note;
+  if (timing != nullptr) {
+    held.dur = timing->dur;
+    held.rhythm_first = timing->rhythm_first;
+    held.rhythm_end = timing->rhythm_end;
+    held.slur = timing->slur;
+    held.onward = TiedOnward(ValueOf(line, timing->pos));
   }
+  held_text_.append(line);
   held_.push_back(held);
 }
 
+// The held lines, with the first bar's marks on the notes that take them
+// when `with_changes`.
 void MarksCopier::Release(bool with_changes) {
-  const std::string_view held_text = held_text_, new_text = new_text_;
+  const std::string_view held_text = held_text_;
+  if (with_changes) {
+    for (HeldLine& held : held_) {
+      if (held.note == kNoNote) continue;
+      const std::string_view line = held_text.substr(held.begin, held.size);
+      const FieldSpan& dur = held.dur;
+      const std::size_t begin = new_text_.size();
+      new_text_.append(line.substr(0, dur.begin));
+      Remake(line, held, notes_[held.note].marks, new_text_);
+      if (std::string_view(new_text_).substr(begin + dur.begin) == ValueOf(line, dur)) {
+        new_text_.resize(begin);  // it has these marks already
+        continue;
+      }
+      new_text_.append(line.substr(dur.end));
+      held.changes = true;
+      held.new_begin = begin;
+      held.new_size = new_text_.size() - begin;
+    }
+  }
+  const std::string_view new_text = new_text_;
   for (const HeldLine& held : held_) {
-    if (with_changes && held.changes) {
+    if (held.changes) {
       ready_.push_back({new_text.substr(held.new_begin, held.new_size), LineFate::kChanged});
     } else {
       ready_.push_back({held_text.substr(held.begin, held.size), LineFate::kKept});
@@ -390,38 +517,30 @@ void MarksCopier::Release(bool with_changes) {
   released_ = true;
 }
 
-// The positions of the timed object `line` that are tied onward, in "Pos"
-// and "Pos2": the next timed object's notes at those numbers are tied into.
-void MarksCopier::NoteTies(std::string_view line) {
+// The positions tied onward in the "Pos" and "Pos2" values of a timed
+// object: the next timed object's notes at those numbers are tied into.
+void MarksCopier::NoteTies(std::string_view pos, std::string_view pos2) {
   tied_.clear();
-  if (!HasTie(line)) return;
-  for (const std::string_view key : {"|Pos:", "|Pos2:"}) {
-    positions_.clear();
-    ReadPositions(FieldValue(line, key), positions_);
-    for (const Position& position : positions_) {
-      if (position.tied) tied_.push_back(position.number);
-    }
-  }
+  const auto note = [&](const Position& position) {
+    if (position.tied) tied_.push_back(position.number);
+    return true;
+  };
+  if (HasTie(pos)) ForEachPosition(pos, note);
+  if (HasTie(pos2)) ForEachPosition(pos2, note);
 }
 
-bool MarksCopier::ReadOwnPositions(std::string_view line) {
-  positions_.clear();
-  const std::string_view value = FieldValue(line, "|Pos:");
-  return !value.empty() && ReadPositions(value, positions_) && !positions_.empty();
-}
-
-// Every position of the note or chord is tied in the timed object before it.
-bool MarksCopier::TiedInto(std::string_view line) {
-  if (tied_.empty() || !ReadOwnPositions(line)) return false;
-  return std::all_of(positions_.begin(), positions_.end(), [&](const Position& position) {
+// Every position of the note or chord, one at least, is tied in the timed
+// object before it.
+bool MarksCopier::TiedInto(std::string_view pos) {
+  if (tied_.empty() || pos.empty()) return false;
+  return ForEachPosition(pos, [&](const Position& position) {
     return std::find(tied_.begin(), tied_.end(), position.number) != tied_.end();
   });
 }
 
-// Every position of the note or chord is tied onward.
-bool MarksCopier::TiedOnward(std::string_view line) {
-  if (!HasTie(line) || !ReadOwnPositions(line)) return false;
-  return std::all_of(positions_.begin(), positions_.end(), [](const Position& position) { return position.tied; });
+// Every position of the note or chord, one at least, is tied onward.
+bool MarksCopier::TiedOnward(std::string_view pos) {
+  return HasTie(pos) && ForEachPosition(pos, [](const Position& position) { return position.tied; });
 }
 
 bool CopyMarks(ClipLineList& list) {

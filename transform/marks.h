@@ -29,6 +29,7 @@
 // that changes on.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,10 +70,10 @@ struct Duration {
 };
 Duration ReadDuration(std::string_view value);
 
-// What the variant reads of a timed object's line: where its "Dur" value is
-// and how long the object lasts: the duration of "Dur", or with a "Dur2"
-// field the shorter of the two, unreadable without a "Dur" field or when
-// either cannot be read.
+// What the variant reads of a timed object's line: where its "Dur" and "Pos"
+// values are, and how long the object lasts: the duration of "Dur", or with
+// a "Dur2" field the shorter of the two, unreadable without a "Dur" field or
+// when either cannot be read.
 struct Timing {
   FieldSpan dur;
   Duration duration;
@@ -82,6 +83,8 @@ struct Timing {
   bool rhythm_first = false;
   std::size_t rhythm_end = 0;
   bool slur = false;  // "Dur" holds a "Slur" token
+  // The first "|Pos:" and "|Pos2:" fields, which tell the ties.
+  FieldSpan pos, pos2;
 };
 Timing ReadTiming(std::string_view line);
 
@@ -98,7 +101,8 @@ bool ReadPositions(std::string_view value, std::vector<Position>& positions);
 
 // The first bar as marks, and the walk through the later bars that puts them
 // on. Take each later line in turn, and Finish() after the last; each time,
-// ready() are the lines of the result that are done, in order. A later bar
+// the line goes out as it is, or ready() are the lines of the result that are
+// done, in order. A later bar
 // that may still change is held from its first changing note on, so ready()
 // may be empty, or hold several lines.
 class MarksCopier {
@@ -115,8 +119,10 @@ class MarksCopier {
     std::string_view text;
     LineFate fate;
   };
-  // The views stay valid until the next Take() or Finish().
-  void Take(std::string_view line);
+  // Takes the next later line. Returns true when just that line goes out,
+  // as it is, now (ready() is then empty). The views of ready() stay valid
+  // until the next Take() or Finish().
+  bool Take(std::string_view line);
   void Finish();
   const std::vector<ReadyLine>& ready() const { return ready_; }
 
@@ -155,30 +161,51 @@ class MarksCopier {
     bool readable_ = true;
   };
 
-  // A line of a later bar held until the bar's length is known.
+  // A line of a later bar held until the bar's length is known: its text,
+  // and for a note or chord that takes marks when the bar has the first
+  // bar's length, the first bar's note and what is needed of its "Dur" value.
+  static constexpr std::size_t kNoNote = SIZE_MAX;
   struct HeldLine {
-    std::size_t begin, size;          // in held_text_
-    std::size_t new_begin, new_size;  // in new_text_, when it changes
-    bool changes;
+    std::size_t begin = 0, size = 0;  // in held_text_
+    std::size_t note = kNoNote;
+    FieldSpan dur;
+    std::size_t rhythm_end = 0;
+    bool rhythm_first = false, slur = false, onward = false;  // see Timing; tied onward
+    bool changes = false;                                     // it becomes its text in new_text_
+    std::size_t new_begin = 0, new_size = 0;
+  };
+
+  // ReadTiming, with the scans of the last few "Dur" values kept: a part
+  // repeats a handful of them.
+  Timing Read(std::string_view line, std::string_view type);
+  struct ScannedDur {
+    bool used = false;
+    std::string value;
+    Duration duration;
+    bool rhythm_first = false;
+    std::size_t rhythm_end = 0;
+    bool slur = false;
   };
 
   void StartBar();
   void EndBar();
-  void TakeTimed(std::string_view line, ObjectKind kind);
-  // Makes value_ the "Dur" value of the note or chord `line` with `marks`;
-  // true when it differs from the line's own.
-  bool Remake(std::string_view line, const Timing& timing, const std::string& marks);
-  // Holds `line`; with `changed`, its change too: value_ as its "Dur" value.
-  void Hold(std::string_view line, const Timing* changed = nullptr);
+  void TakeTimed(std::string_view line, std::string_view type, ObjectKind kind);
+  void Remake(std::string_view line, const HeldLine& held, const std::string& marks, std::string& out);
+  // Holds `line`, with the first bar's `note` whose marks it may take.
+  void Hold(std::string_view line, std::size_t note = kNoNote, const Timing* timing = nullptr);
   bool holding() const { return !held_.empty() && !released_; }
-  void Pass(std::string_view line) { ready_.push_back({line, LineFate::kKept}); }
+  void Pass(std::string_view line) {
+    if (ready_.empty()) {
+      passed_ = true;
+    } else {
+      ready_.push_back({line, LineFate::kKept});
+    }
+  }
   void Release(bool with_changes);
-  void NoteTies(std::string_view line);
-  bool TiedInto(std::string_view line);
-  bool TiedOnward(std::string_view line);
-  // The readable positions of the line's "|Pos:" field into positions_;
-  // false when it has none, or one that cannot be read.
-  bool ReadOwnPositions(std::string_view line);
+  // Of a timed object's "Pos" and "Pos2" values.
+  void NoteTies(std::string_view pos, std::string_view pos2);
+  bool TiedInto(std::string_view pos);
+  bool TiedOnward(std::string_view pos);
 
   bool idle_ = true;
   // The first bar, in the order of its places, and its length.
@@ -193,13 +220,14 @@ class MarksCopier {
   std::string held_text_;
   std::string new_text_;
   bool released_ = false;  // held_ was handed out and goes with the next line
+  bool passed_ = false;    // the line taken goes out alone, as it is
 
   // The positions tied onward in the last timed object, across bar lines.
   std::vector<int> tied_;
-  std::vector<Position> positions_;
 
   std::vector<ReadyLine> ready_;
-  std::string value_;  // a "Dur" value being made
+  std::array<ScannedDur, 4> scanned_;
+  std::size_t next_scanned_ = 0;
 };
 
 // Copy Marks from First Bar over a stream of lines, with the contract of
@@ -222,7 +250,10 @@ bool MarksWalk(Next&& next, Emit&& emit) {
     return true;
   }
   while (next(line)) {
-    copier.Take(line);
+    if (copier.Take(line)) {
+      emit(line, LineFate::kKept);
+      continue;
+    }
     for (const MarksCopier::ReadyLine& ready : copier.ready()) emit(ready.text, ready.fate);
   }
   copier.Finish();

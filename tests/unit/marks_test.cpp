@@ -54,6 +54,8 @@ TEST(ReadTiming, Table) {
       {"|RestChord|Dur:Half|Dur2:4th,Dotted|Pos2:5", "Half", true, false, 288},
       {"|Chord|Dur:4th|Pos:1|Dur2:Bogus|Pos2:5", "4th", false, false, 0},
       {"|Chord|Dur:Bogus|Pos:1|Dur2:4th|Pos2:5", "Bogus", false, false, 0},
+      // Only a chord or rest chord has a second voice.
+      {"|Note|Dur:4th|Pos:0|Dur2:8th", "4th", true, false, 192},
       // Fields in another order; "Dur2:" inside another field's value.
       {"|Chord|Pos:1|Dur:4th|Dur2:4th", "4th", true, false, 192},
       {"|Chord|Dur2:8th|Pos:1|Dur:4th", "4th", true, false, 96},
