@@ -291,10 +291,7 @@ namespace {
 
 // True when the value holds a tie. Position values are a few characters.
 bool HasTie(std::string_view value) {
-  for (const char c : value) {
-    if (c == '^') return true;
-  }
-  return false;
+  return std::any_of(value.begin(), value.end(), [](char c) { return c == '^'; });
 }
 
 }  // namespace
@@ -383,13 +380,14 @@ void MarksCopier::Finish() {
 
 Timing MarksCopier::Read(std::string_view line, std::string_view type) {
   return ReadTimingWith(line, type, [this](std::string_view value, Timing& timing) {
-    for (const ScannedDur& scanned : scanned_) {
-      if (scanned.used && scanned.value.size() == value.size() && scanned.value == value) {
-        timing.rhythm_first = scanned.rhythm_first;
-        timing.rhythm_end = scanned.rhythm_end;
-        timing.slur = scanned.slur;
-        return scanned.duration;
-      }
+    const auto known = std::find_if(scanned_.begin(), scanned_.end(), [&](const ScannedDur& scanned) {
+      return scanned.used && scanned.value.size() == value.size() && scanned.value == value;
+    });
+    if (known != scanned_.end()) {
+      timing.rhythm_first = known->rhythm_first;
+      timing.rhythm_end = known->rhythm_end;
+      timing.slur = known->slur;
+      return known->duration;
     }
     ScannedDur& scanned = scanned_[next_scanned_];
     next_scanned_ = (next_scanned_ + 1) % scanned_.size();
