@@ -5,21 +5,28 @@ wall time and peak memory.
 Usage: apply_vs_cat.py BREVANTAPPLY [LINES ...]
 Each clip's first bar starts with a dynamic and a pedal mark, so Copy
 Articulation from First Bar inserts lines in front of the first note of every
-later bar; the later bars have the first bar's length, so Copy Marks from
-First Bar changes their first note (but after a tie) and holds each bar until
-its bar line. Prints Markdown tables.
+later bar. The later bars come in two kinds: a quarter and a tied dotted half,
+longer than the first bar, which Copy Marks from First Bar reads and leaves
+as they are (it holds each bar from its first note until the second makes it
+too long); or a quarter and a tied eighth, of the first bar's length, whose
+first note takes the staccato (but after a tie), each bar held until its bar
+line. Prints Markdown tables.
 """
 import os, subprocess, sys, tempfile, time
 
-def make_clip(path, lines):
+LATER_BARS = {
+    "other length": b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:Half,Dotted|Pos:2^\r\n|Bar|Style:Single\r\n",
+    "first bar's length": b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:8th|Pos:2^\r\n|Bar|Style:Single\r\n",
+}
+
+def make_clip(path, lines, later_bar):
     bars = (lines - 7) // 3
     with open(path, "wb") as f:
         f.write(b"!NoteWorthyComposerClip(2.75,Single)\r\n|Dynamic|Style:mf\r\n|SustainPedal|Pos:-9\r\n"
                 b"|Note|Dur:4th,Staccato|Pos:0\r\n|Note|Dur:8th|Pos:1\r\n|Bar\r\n")
         chunk = []
         for bar in range(bars):
-            chunk.append(b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:8th|Pos:2^\r\n|Bar|Style:Single\r\n"
-                         % (bar % 9 - 4))
+            chunk.append(later_bar % (bar % 9 - 4))
             if len(chunk) == 10000:
                 f.write(b"".join(chunk)); chunk = []
         f.write(b"".join(chunk))
@@ -53,27 +60,28 @@ def main():
     apply = os.path.abspath(sys.argv[1])
     sizes = [int(n) for n in sys.argv[2:]] or [1_000_000, 4_000_000]
     tools = [("cat", ["/bin/cat"]), ("BrevantApply", [apply]), ("BrevantApply --keep-rhythm", [apply, "--keep-rhythm"])]
-    print("| clip lines | clip MB | output | " + " | ".join(f"{name} ms" for name, _ in tools)
+    print("| later bars | clip lines | clip MB | output | " + " | ".join(f"{name} ms" for name, _ in tools)
           + " | default / cat | --keep-rhythm / default |")
-    print("|---:|---:|---|" + "---:|" * (len(tools) + 2))
+    print("|---|---:|---:|---|" + "---:|" * (len(tools) + 2))
     memory = []
     with tempfile.TemporaryDirectory() as work:
-        for lines in sizes:
-            clip = os.path.join(work, "clip.txt")
-            make_clip(clip, lines)
-            mb = os.path.getsize(clip) / 1e6
-            best_time([apply], clip, 2)  # page cache warm
-            for pipe in (False, True):
-                times = [best_time(cmd, clip, pipe=pipe) for _, cmd in tools]
-                where = "pipe to a reader" if pipe else "/dev/null"
-                print(f"| {lines:,} | {mb:.1f} | {where} | " + " | ".join(f"{t:.1f}" for t in times)
-                      + f" | {times[1] / times[0]:.2f} | {times[2] / times[1]:.2f} |")
-            memory.append((lines, [peak_memory(cmd, clip) for _, cmd in tools]))
+        for kind, later_bar in LATER_BARS.items():
+            for lines in sizes:
+                clip = os.path.join(work, "clip.txt")
+                make_clip(clip, lines, later_bar)
+                mb = os.path.getsize(clip) / 1e6
+                best_time([apply], clip, 2)  # page cache warm
+                for pipe in (False, True):
+                    times = [best_time(cmd, clip, pipe=pipe) for _, cmd in tools]
+                    where = "pipe to a reader" if pipe else "/dev/null"
+                    print(f"| {kind} | {lines:,} | {mb:.1f} | {where} | " + " | ".join(f"{t:.1f}" for t in times)
+                          + f" | {times[1] / times[0]:.2f} | {times[2] / times[1]:.2f} |")
+                memory.append((kind, lines, [peak_memory(cmd, clip) for _, cmd in tools]))
     print()
-    print("| clip lines | " + " | ".join(f"{name} peak MiB" for name, _ in tools) + " |")
-    print("|---:|" + "---:|" * len(tools))
-    for lines, peaks in memory:
-        print(f"| {lines:,} | " + " | ".join(f"{m:.1f}" for m in peaks) + " |")
+    print("| later bars | clip lines | " + " | ".join(f"{name} peak MiB" for name, _ in tools) + " |")
+    print("|---|---:|" + "---:|" * len(tools))
+    for kind, lines, peaks in memory:
+        print(f"| {kind} | {lines:,} | " + " | ".join(f"{m:.1f}" for m in peaks) + " |")
 
 if __name__ == "__main__":
     main()
