@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """BrevantApply, with and without --keep-rhythm, next to cat on large clips:
-wall time and peak memory.
+wall time, processor time and peak memory.
 
 Usage: apply_vs_cat.py BREVANTAPPLY [LINES ...]
 Each clip's first bar starts with a dynamic and a pedal mark, so Copy
@@ -12,7 +12,7 @@ too long); or a quarter and a tied eighth, of the first bar's length, whose
 first note takes the staccato (but after a tie), each bar held until its bar
 line. Prints Markdown tables.
 """
-import os, subprocess, sys, tempfile, time
+import os, resource, subprocess, sys, tempfile, time
 
 LATER_BARS = {
     "other length": b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:Half,Dotted|Pos:2^\r\n|Bar|Style:Single\r\n",
@@ -32,22 +32,34 @@ def make_clip(path, lines, later_bar):
         f.write(b"".join(chunk))
         f.write(b"!NoteWorthyComposerClip-End\r\n")
 
-def best_time(cmd, clip, repeat=21, pipe=False):
-    """Best wall time in ms of `cmd < clip > /dev/null`, or, with `pipe`,
-    of `cmd < clip | (reader that drops it)`, the way a host reads the result."""
-    best = float("inf")
+def run_once(cmd, clip, pipe):
+    """Wall and processor time in ms of `cmd < clip > /dev/null`, or, with
+    `pipe`, of `cmd < clip | (reader that drops it)`, the way a host reads the
+    result. The processor time is the command's own, user and system."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    with open(clip, "rb") as stdin, open(os.devnull, "wb") as devnull:
+        start = time.perf_counter()
+        if pipe:
+            child = subprocess.Popen(cmd, stdin=stdin, stdout=subprocess.PIPE)
+            while child.stdout.read(1 << 16):
+                pass
+            assert child.wait() == 0
+        else:
+            subprocess.run(cmd, stdin=stdin, stdout=devnull, check=True)
+        wall = (time.perf_counter() - start) * 1000
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime) * 1000
+    return wall, cpu
+
+def best_times(cmds, clip, repeat=21, pipe=False):
+    """Best wall and best processor time of each command, the commands taking
+    turns so that a busy moment of the machine falls on all of them."""
+    walls, cpus = [float("inf")] * len(cmds), [float("inf")] * len(cmds)
     for _ in range(repeat):
-        with open(clip, "rb") as stdin, open(os.devnull, "wb") as devnull:
-            start = time.perf_counter()
-            if pipe:
-                child = subprocess.Popen(cmd, stdin=stdin, stdout=subprocess.PIPE)
-                while child.stdout.read(1 << 16):
-                    pass
-                assert child.wait() == 0
-            else:
-                subprocess.run(cmd, stdin=stdin, stdout=devnull, check=True)
-            best = min(best, (time.perf_counter() - start) * 1000)
-    return best
+        for i, cmd in enumerate(cmds):
+            wall, cpu = run_once(cmd, clip, pipe)
+            walls[i], cpus[i] = min(walls[i], wall), min(cpus[i], cpu)
+    return walls, cpus
 
 def peak_memory(cmd, clip):
     """Peak resident memory in MiB, as GNU time measures it."""
@@ -61,8 +73,8 @@ def main():
     sizes = [int(n) for n in sys.argv[2:]] or [1_000_000, 4_000_000]
     tools = [("cat", ["/bin/cat"]), ("BrevantApply", [apply]), ("BrevantApply --keep-rhythm", [apply, "--keep-rhythm"])]
     print("| later bars | clip lines | clip MB | output | " + " | ".join(f"{name} ms" for name, _ in tools)
-          + " | default / cat | --keep-rhythm / default |")
-    print("|---|---:|---:|---|" + "---:|" * (len(tools) + 2))
+          + " | default / cat | --keep-rhythm / default | --keep-rhythm / default, processor time |")
+    print("|---|---:|---:|---|" + "---:|" * (len(tools) + 3))
     memory = []
     with tempfile.TemporaryDirectory() as work:
         for kind, later_bar in LATER_BARS.items():
@@ -70,12 +82,12 @@ def main():
                 clip = os.path.join(work, "clip.txt")
                 make_clip(clip, lines, later_bar)
                 mb = os.path.getsize(clip) / 1e6
-                best_time([apply], clip, 2)  # page cache warm
+                best_times([[apply]], clip, 2)  # page cache warm
                 for pipe in (False, True):
-                    times = [best_time(cmd, clip, pipe=pipe) for _, cmd in tools]
+                    times, cpus = best_times([cmd for _, cmd in tools], clip, pipe=pipe)
                     where = "pipe to a reader" if pipe else "/dev/null"
                     print(f"| {kind} | {lines:,} | {mb:.1f} | {where} | " + " | ".join(f"{t:.1f}" for t in times)
-                          + f" | {times[1] / times[0]:.2f} | {times[2] / times[1]:.2f} |")
+                          + f" | {times[1] / times[0]:.2f} | {times[2] / times[1]:.2f} | {cpus[2] / cpus[1]:.2f} |")
                 memory.append((kind, lines, [peak_memory(cmd, clip) for _, cmd in tools]))
     print()
     print("| later bars | clip lines | " + " | ".join(f"{name} peak MiB" for name, _ in tools) + " |")

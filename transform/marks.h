@@ -10,7 +10,9 @@
 //   of the two. In each bar the first timed object (note, chord, rest, rest
 //   chord) has onset 0, each next one the previous onset plus the previous
 //   duration. The place of a timed object is its onset, with grace notes
-//   counted apart; a bar's length is the sum of its durations.
+//   counted apart; a bar's length is the sum of its durations. A bar ends at
+//   a bar line or a line of the empty type; what follows the last one is a
+//   bar too, which changes only when it has the first bar's length.
 // - Only a later bar of the first bar's length, with every duration readable,
 //   changes. In it a note or chord at the place of a note or chord of the
 //   first bar, of the same duration (or both grace notes), takes that
@@ -26,7 +28,7 @@
 // removed, and running the variant on its own result changes nothing. The
 // walk streams: it holds the first bar and, of a later bar that may still
 // turn out to be of the first bar's length, the lines from its first note
-// that changes on.
+// that may take marks on.
 #pragma once
 
 #include <array>
@@ -102,9 +104,9 @@ bool ReadPositions(std::string_view value, std::vector<Position>& positions);
 // The first bar as marks, and the walk through the later bars that puts them
 // on. Take each later line in turn, and Finish() after the last; each time,
 // the line goes out as it is, or ready() are the lines of the result that are
-// done, in order. A later bar
-// that may still change is held from its first changing note on, so ready()
-// may be empty, or hold several lines.
+// done, in order. A later bar that may still change is held from its first
+// note that may take marks on, until its length is known, so ready() may be
+// empty, or hold several lines.
 class MarksCopier {
  public:
   // `head`: lines 0 up to the closing bar line; the first bar runs from the
