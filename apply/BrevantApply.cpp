@@ -25,8 +25,9 @@ constexpr std::string_view kUsage =
     "Copy Articulation from First Bar: the first bar of the clip on standard input\r\n"
     "is laid over every later bar; the result goes to standard output.\r\n"
     "  --keep-rhythm  Copy Marks from First Bar: only the first bar's marks go onto\r\n"
-    "                 the notes at the same place in each later bar; no duration,\r\n"
-    "                 pitch or structure changes.\r\n"
+    "                 the notes of the same duration at the same place in each\r\n"
+    "                 later bar of its length; no duration, pitch, slur, tie or\r\n"
+    "                 structure changes.\r\n"
     "Exit code 0 on success, 1 on \"Not enough bars.\" or a file error, 2 on a wrong argument.\r\n";
 
 void ToStandardError(std::string_view text) {

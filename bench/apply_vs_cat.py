@@ -1,44 +1,65 @@
 #!/usr/bin/env python3
 """BrevantApply, with and without --keep-rhythm, next to cat on large clips:
-wall time and peak memory.
+wall time, processor time and peak memory.
 
 Usage: apply_vs_cat.py BREVANTAPPLY [LINES ...]
-Each clip's first bar starts with a dynamic and a pedal mark, so every later
-bar gets lines inserted in front of its first note (Copy Marks from First Bar
-inserts the pedal only), and its first note changes. Prints Markdown tables.
+Each clip's first bar starts with a dynamic and a pedal mark, so Copy
+Articulation from First Bar inserts lines in front of the first note of every
+later bar. The later bars come in two kinds: a quarter and a tied dotted half,
+longer than the first bar, which Copy Marks from First Bar reads and leaves
+as they are (it holds each bar from its first note until the second makes it
+too long); or a quarter and a tied eighth, of the first bar's length, whose
+first note takes the staccato (but after a tie), each bar held until its bar
+line. Prints Markdown tables.
 """
-import os, subprocess, sys, tempfile, time
+import os, resource, subprocess, sys, tempfile, time
 
-def make_clip(path, lines):
+LATER_BARS = {
+    "other length": b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:Half,Dotted|Pos:2^\r\n|Bar|Style:Single\r\n",
+    "first bar's length": b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:8th|Pos:2^\r\n|Bar|Style:Single\r\n",
+}
+
+def make_clip(path, lines, later_bar):
     bars = (lines - 7) // 3
     with open(path, "wb") as f:
         f.write(b"!NoteWorthyComposerClip(2.75,Single)\r\n|Dynamic|Style:mf\r\n|SustainPedal|Pos:-9\r\n"
                 b"|Note|Dur:4th,Staccato|Pos:0\r\n|Note|Dur:8th|Pos:1\r\n|Bar\r\n")
         chunk = []
         for bar in range(bars):
-            chunk.append(b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:Half,Dotted|Pos:2^\r\n|Bar|Style:Single\r\n"
-                         % (bar % 9 - 4))
+            chunk.append(later_bar % (bar % 9 - 4))
             if len(chunk) == 10000:
                 f.write(b"".join(chunk)); chunk = []
         f.write(b"".join(chunk))
         f.write(b"!NoteWorthyComposerClip-End\r\n")
 
-def best_time(cmd, clip, repeat=21, pipe=False):
-    """Best wall time in ms of `cmd < clip > /dev/null`, or, with `pipe`,
-    of `cmd < clip | (reader that drops it)`, the way a host reads the result."""
-    best = float("inf")
+def run_once(cmd, clip, pipe):
+    """Wall and processor time in ms of `cmd < clip > /dev/null`, or, with
+    `pipe`, of `cmd < clip | (reader that drops it)`, the way a host reads the
+    result. The processor time is the command's own, user and system."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    with open(clip, "rb") as stdin, open(os.devnull, "wb") as devnull:
+        start = time.perf_counter()
+        if pipe:
+            child = subprocess.Popen(cmd, stdin=stdin, stdout=subprocess.PIPE)
+            while child.stdout.read(1 << 16):
+                pass
+            assert child.wait() == 0
+        else:
+            subprocess.run(cmd, stdin=stdin, stdout=devnull, check=True)
+        wall = (time.perf_counter() - start) * 1000
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime) * 1000
+    return wall, cpu
+
+def best_times(cmds, clip, repeat=21, pipe=False):
+    """Best wall and best processor time of each command, the commands taking
+    turns so that a busy moment of the machine falls on all of them."""
+    walls, cpus = [float("inf")] * len(cmds), [float("inf")] * len(cmds)
     for _ in range(repeat):
-        with open(clip, "rb") as stdin, open(os.devnull, "wb") as devnull:
-            start = time.perf_counter()
-            if pipe:
-                child = subprocess.Popen(cmd, stdin=stdin, stdout=subprocess.PIPE)
-                while child.stdout.read(1 << 16):
-                    pass
-                assert child.wait() == 0
-            else:
-                subprocess.run(cmd, stdin=stdin, stdout=devnull, check=True)
-            best = min(best, (time.perf_counter() - start) * 1000)
-    return best
+        for i, cmd in enumerate(cmds):
+            wall, cpu = run_once(cmd, clip, pipe)
+            walls[i], cpus[i] = min(walls[i], wall), min(cpus[i], cpu)
+    return walls, cpus
 
 def peak_memory(cmd, clip):
     """Peak resident memory in MiB, as GNU time measures it."""
@@ -51,27 +72,28 @@ def main():
     apply = os.path.abspath(sys.argv[1])
     sizes = [int(n) for n in sys.argv[2:]] or [1_000_000, 4_000_000]
     tools = [("cat", ["/bin/cat"]), ("BrevantApply", [apply]), ("BrevantApply --keep-rhythm", [apply, "--keep-rhythm"])]
-    print("| clip lines | clip MB | output | " + " | ".join(f"{name} ms" for name, _ in tools)
-          + " | default / cat | --keep-rhythm / default |")
-    print("|---:|---:|---|" + "---:|" * (len(tools) + 2))
+    print("| later bars | clip lines | clip MB | output | " + " | ".join(f"{name} ms" for name, _ in tools)
+          + " | default / cat | --keep-rhythm / default | --keep-rhythm / default, processor time |")
+    print("|---|---:|---:|---|" + "---:|" * (len(tools) + 3))
     memory = []
     with tempfile.TemporaryDirectory() as work:
-        for lines in sizes:
-            clip = os.path.join(work, "clip.txt")
-            make_clip(clip, lines)
-            mb = os.path.getsize(clip) / 1e6
-            best_time([apply], clip, 2)  # page cache warm
-            for pipe in (False, True):
-                times = [best_time(cmd, clip, pipe=pipe) for _, cmd in tools]
-                where = "pipe to a reader" if pipe else "/dev/null"
-                print(f"| {lines:,} | {mb:.1f} | {where} | " + " | ".join(f"{t:.1f}" for t in times)
-                      + f" | {times[1] / times[0]:.2f} | {times[2] / times[1]:.2f} |")
-            memory.append((lines, [peak_memory(cmd, clip) for _, cmd in tools]))
+        for kind, later_bar in LATER_BARS.items():
+            for lines in sizes:
+                clip = os.path.join(work, "clip.txt")
+                make_clip(clip, lines, later_bar)
+                mb = os.path.getsize(clip) / 1e6
+                best_times([[apply]], clip, 2)  # page cache warm
+                for pipe in (False, True):
+                    times, cpus = best_times([cmd for _, cmd in tools], clip, pipe=pipe)
+                    where = "pipe to a reader" if pipe else "/dev/null"
+                    print(f"| {kind} | {lines:,} | {mb:.1f} | {where} | " + " | ".join(f"{t:.1f}" for t in times)
+                          + f" | {times[1] / times[0]:.2f} | {times[2] / times[1]:.2f} | {cpus[2] / cpus[1]:.2f} |")
+                memory.append((kind, lines, [peak_memory(cmd, clip) for _, cmd in tools]))
     print()
-    print("| clip lines | " + " | ".join(f"{name} peak MiB" for name, _ in tools) + " |")
-    print("|---:|" + "---:|" * len(tools))
-    for lines, peaks in memory:
-        print(f"| {lines:,} | " + " | ".join(f"{m:.1f}" for m in peaks) + " |")
+    print("| later bars | clip lines | " + " | ".join(f"{name} peak MiB" for name, _ in tools) + " |")
+    print("|---|---:|" + "---:|" * len(tools))
+    for kind, lines, peaks in memory:
+        print(f"| {kind} | {lines:,} | " + " | ".join(f"{m:.1f}" for m in peaks) + " |")
 
 if __name__ == "__main__":
     main()

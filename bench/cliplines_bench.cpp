@@ -1,8 +1,9 @@
 // Copy Articulation from First Bar and Copy Marks from First Bar on the same
 // line lists of growing size. The first bar starts with a dynamic and a
-// pedal mark, so every later bar gets lines inserted in front of its first
-// note (Copy Marks inserts the pedal only): the walks must stay linear all
-// the same.
+// pedal mark, so Copy Articulation inserts lines in front of the first note
+// of every later bar; the later bars have the first bar's length, so Copy
+// Marks changes the first note of each (but after a tie) and holds the bar
+// until its bar line. The walks must stay linear all the same.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -18,7 +19,7 @@ brevant::ClipLineList MakeClip(int bars) {
                                  "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:8th|Pos:1", "|Bar"};
   for (int bar = 0; bar < bars; ++bar) {
     lines.push_back("|Note|Dur:4th,Tenuto|Pos:" + std::to_string(bar % 9 - 4));
-    lines.push_back("|Note|Dur:4th|Pos:2");
+    lines.push_back("|Note|Dur:8th|Pos:2^");
     lines.push_back("|Bar");
   }
   lines.push_back("!NoteWorthyComposerClip-End");

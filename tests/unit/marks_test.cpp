@@ -45,14 +45,20 @@ TEST(ReadTiming, Table) {
       // Only "|Dur:" opens the field.
       {"|Note|XDur:4th|Pos:0", "-", false, false, 0},
       {"|Note|Dur2:4th|Pos:0", "-", false, false, 0},
-      // A second duration must be the same.
+      // Two voices last as long as the shorter one; either unreadable makes
+      // the object unreadable.
       {"|Chord|Dur:4th|Pos:1,3|Dur2:4th|Pos2:5", "4th", true, false, 192},
       {"|Chord|Dur:4th,Staccato|Pos:1|Dur2:4th,Accent|Pos2:5", "4th,Staccato", true, false, 192},
-      {"|Chord|Dur:4th|Pos:1|Dur2:8th|Pos2:5", "4th", false, false, 0},
+      {"|Chord|Dur:8th|Pos:1|Dur2:Half,Dotted|Pos2:5", "8th", true, false, 96},
+      {"|Chord|Dur:4th|Pos:1|Dur2:8th|Pos2:5", "4th", true, false, 96},
+      {"|RestChord|Dur:Half|Dur2:4th,Dotted|Pos2:5", "Half", true, false, 288},
       {"|Chord|Dur:4th|Pos:1|Dur2:Bogus|Pos2:5", "4th", false, false, 0},
+      {"|Chord|Dur:Bogus|Pos:1|Dur2:4th|Pos2:5", "Bogus", false, false, 0},
+      // Only a chord or rest chord has a second voice.
+      {"|Note|Dur:4th|Pos:0|Dur2:8th", "4th", true, false, 192},
       // Fields in another order; "Dur2:" inside another field's value.
       {"|Chord|Pos:1|Dur:4th|Dur2:4th", "4th", true, false, 192},
-      {"|Chord|Dur2:8th|Pos:1|Dur:4th", "4th", false, false, 0},
+      {"|Chord|Dur2:8th|Pos:1|Dur:4th", "4th", true, false, 96},
       {"|Chord|Dur:4th|Text:Dur2:8th|Dur2:4th", "4th", true, false, 192},
       {"|Chord|Dur:4th|Dur:8th", "4th", true, false, 192},
   };
@@ -67,6 +73,41 @@ TEST(ReadTiming, Table) {
   }
 }
 
+TEST(ReadPositions, Table) {
+  const struct {
+    std::string_view value;
+    bool readable;
+    std::vector<Position> positions;
+  } cases[] = {
+      {"0", true, {{0, false}}},
+      {"-1,1", true, {{-1, false}, {1, false}}},
+      {"2^", true, {{2, true}}},
+      // The accidental does not count; what follows the number may hold a tie.
+      {"#-3^,b4,n5z^,x6,v-7o", true, {{-3, true}, {4, false}, {5, true}, {6, false}, {-7, false}}},
+      {"12", true, {{12, false}}},
+      // Unreadable positions are left out.
+      {"", false, {}},
+      {"^", false, {}},
+      {"#", false, {}},
+      {"-", false, {}},
+      {"1,,2^", false, {{1, false}, {2, true}}},
+      {"+3", false, {}},
+      {"##3", false, {}},
+      {"a3^", false, {}},
+      {"1234567", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::vector<Position> positions;
+    EXPECT_EQ(ReadPositions(c.value, positions), c.readable);
+    ASSERT_EQ(positions.size(), c.positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      EXPECT_EQ(positions[i].number, c.positions[i].number);
+      EXPECT_EQ(positions[i].tied, c.positions[i].tied);
+    }
+  }
+}
+
 class CopyMarksTest : public testing::TestWithParam<WalkCase> {};
 
 TEST_P(CopyMarksTest, GivesTheExpectedLines) {
@@ -77,76 +118,171 @@ const std::string H = "!NoteWorthyComposerClip(2.75,Single)";
 const std::string E = "!NoteWorthyComposerClip-End";
 
 const WalkCase kMarksCases[] = {
+    // A last part without a bar line, of the first bar's length, is a bar.
     {"SameRhythmTakesTheMarksNoteForNote",
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent,Slur|Pos:1", "|Bar",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar",
       "|Note|Dur:4th|Pos:3|Opts:Stem=Down", "|Note|Dur:4th,Tenuto|Pos:5", "|Bar", "|Chord|Dur:4th|Pos:1,3",
       "|Note|Dur:4th|Pos:2", E},
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent,Slur|Pos:1", "|Bar",
-      "|Note|Dur:4th,Staccato|Pos:3|Opts:Stem=Down", "|Note|Dur:4th,Accent,Slur|Pos:5", "|Bar",
-      "|Chord|Dur:4th,Staccato|Pos:1,3", "|Note|Dur:4th,Accent,Slur|Pos:2", E}},
-    // Onsets 0, 96, 192 and 384 in the first bar; 0, 192 and 384 later. Own
-    // marks give way to the first bar's, also to none.
-    {"OtherRhythmTakesTheMarksByPlace",
-     {H, "|Note|Dur:8th,Staccato|Pos:0", "|Note|Dur:8th,Tenuto|Pos:1", "|Note|Dur:4th,Accent|Pos:2",
-      "|Note|Dur:Half|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Slur|Pos:5",
-      "|Note|Dur:Half,Staccato|Pos:6", "|Bar", E},
-     {H, "|Note|Dur:8th,Staccato|Pos:0", "|Note|Dur:8th,Tenuto|Pos:1", "|Note|Dur:4th,Accent|Pos:2",
-      "|Note|Dur:Half|Pos:3", "|Bar", "|Note|Dur:4th,Staccato|Pos:4", "|Note|Dur:4th,Accent|Pos:5",
-      "|Note|Dur:Half|Pos:6", "|Bar", E}},
-    {"NotesWithoutCounterpartKeepTheirText",
-     {H, "|Note|Dur:Half,Accent|Pos:0", "|Note|Dur:Half,Accent|Pos:1", "|Bar", "|Note|Dur:4th,Tenuto|Pos:0",
-      "|Note|Dur:4th,Tenuto|Pos:1", "|Note|Dur:Half,Tenuto|Pos:2", "|Note|Dur:4th,Tenuto|Pos:3", "|Bar"},
-     {H, "|Note|Dur:Half,Accent|Pos:0", "|Note|Dur:Half,Accent|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:0",
-      "|Note|Dur:4th,Tenuto|Pos:1", "|Note|Dur:Half,Accent|Pos:2", "|Note|Dur:4th,Tenuto|Pos:3", "|Bar"}},
-    // First bar: 0 (288), 288 (96), 384 (336), 720. Later: 0, 144, 288, 384,
-    // 552, 648, 696, 720.
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar",
+      "|Note|Dur:4th,Staccato|Pos:3|Opts:Stem=Down", "|Note|Dur:4th,Accent|Pos:5", "|Bar",
+      "|Chord|Dur:4th,Staccato|Pos:1,3", "|Note|Dur:4th,Accent|Pos:2", E}},
+
+    // Two voices: the chord lasts its shorter "Dur", so the notes after it
+    // keep their places; "Dur2" never changes. An unreadable "Dur2" leaves
+    // its bar without a length.
+    {"TwoVoicesLastTheShorterDuration",
+     {H, "|Chord|Dur:8th,Staccato|Pos:1|Dur2:4th|Pos2:5", "|Note|Dur:8th,Accent|Pos:0", "|Note|Dur:4th|Pos:-1",
+      "|Bar", "|Chord|Dur:8th|Pos:2|Dur2:4th,Tenuto|Pos2:6", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Tenuto|Pos:0",
+      "|Bar", "|Chord|Dur:8th|Pos:2|Dur2:Bogus|Pos2:6", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Tenuto|Pos:0", E},
+     {H, "|Chord|Dur:8th,Staccato|Pos:1|Dur2:4th|Pos2:5", "|Note|Dur:8th,Accent|Pos:0", "|Note|Dur:4th|Pos:-1",
+      "|Bar", "|Chord|Dur:8th,Staccato|Pos:2|Dur2:4th,Tenuto|Pos2:6", "|Note|Dur:8th,Accent|Pos:1",
+      "|Note|Dur:4th|Pos:0", "|Bar", "|Chord|Dur:8th|Pos:2|Dur2:Bogus|Pos2:6", "|Note|Dur:8th|Pos:1",
+      "|Note|Dur:4th,Tenuto|Pos:0", E}},
+
+    // A pickup of one beat: the full bars after it mean other beats by the
+    // same onsets and stay as they are; a later one-beat bar changes.
+    {"BarsOfAnotherLengthStayAsTheyAre",
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Bar", "|Note|Dur:4th,Tenuto|Pos:1", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Bar", "|TimeSig|Signature:2/4", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
+      "|Bar", "|TimeSig|Signature:1/4", "|Note|Dur:4th,Tenuto|Pos:6", "|Bar"},
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Bar", "|Note|Dur:4th,Tenuto|Pos:1", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Bar", "|TimeSig|Signature:2/4", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
+      "|Bar", "|TimeSig|Signature:1/4", "|Note|Dur:4th,Accent|Pos:6", "|Bar"}},
+    // The first notes fit the first bar; the third makes the bar too long, so
+    // the notes before it, and the lines between them, stay too.
+    {"ABarLongerThanTheFirstStaysWhole",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th|Pos:1",
+      "|Text|Text:\"a\"", "|Note|Dur:4th|Pos:2", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th|Pos:1",
+      "|Text|Text:\"b\"", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Text|Text:\"c\"", "|Bar"},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th,Staccato|Pos:1",
+      "|Text|Text:\"a\"", "|Note|Dur:4th,Accent|Pos:2", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th|Pos:1",
+      "|Text|Text:\"b\"", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Text|Text:\"c\"", "|Bar"}},
+    {"UnreadableBarsStay",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th,8th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Rest|Opts:VertOffset=2", "|Bar",
+      "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", E},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th,8th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Rest|Opts:VertOffset=2", "|Bar",
+      "|Note|Dur:4th,Staccato|Pos:5", "|Note|Dur:4th,Accent|Pos:6", E}},
+    {"FirstBarWithoutALengthChangesNothing",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E}},
+    {"SelectionEndingInsideABarLeavesItAlone",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", E},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th,Staccato|Pos:2",
+      "|Note|Dur:4th,Accent|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", E}},
+
+    // Onsets 0, 192, 288 and 384 in the first bar. A note at one of them
+    // takes its marks only when it lasts as long; otherwise it keeps its own.
+    {"OnlyNotesOfTheSameDurationTakeMarks",
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
+      "|Note|Dur:4th,Tenuto|Pos:3", "|Bar", "|Note|Dur:Half,Marcato|Pos:4", "|Note|Dur:8th|Pos:5",
+      "|Note|Dur:8th|Pos:6", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:8th,Tenuto|Pos:2",
+      "|Note|Dur:4th,Marcato|Pos:3", "|Note|Dur:8th|Pos:4", "|Bar"},
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
+      "|Note|Dur:4th,Tenuto|Pos:3", "|Bar", "|Note|Dur:Half,Marcato|Pos:4", "|Note|Dur:8th|Pos:5",
+      "|Note|Dur:8th|Pos:6", "|Bar", "|Note|Dur:4th,Accent|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
+      "|Note|Dur:4th,Marcato|Pos:3", "|Note|Dur:8th|Pos:4", "|Bar"}},
+    // First bar: 0 (288), 288 (96), 384 (168), 552 (24). Later: 0 (288),
+    // 288 (48), 336 (48), 384 (168), 552 (24).
     {"DotsAndDoubleDots",
-     {H, "|Note|Dur:4th,Dotted,Staccato|Pos:0", "|Note|Dur:8th,Accent|Pos:1", "|Note|Dur:4th,DblDotted,Tenuto|Pos:2",
-      "|Note|Dur:16th,Marcato|Pos:3", "|Bar", "|Note|Dur:8th,Dotted|Pos:1", "|Note|Dur:8th,Dotted|Pos:2",
-      "|Note|Dur:8th|Pos:3", "|Note|Dur:8th,DblDotted|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:16th|Pos:6",
-      "|Note|Dur:32nd|Pos:7", "|Note|Dur:16th|Pos:8", E},
-     {H, "|Note|Dur:4th,Dotted,Staccato|Pos:0", "|Note|Dur:8th,Accent|Pos:1", "|Note|Dur:4th,DblDotted,Tenuto|Pos:2",
-      "|Note|Dur:16th,Marcato|Pos:3", "|Bar", "|Note|Dur:8th,Dotted,Staccato|Pos:1", "|Note|Dur:8th,Dotted|Pos:2",
-      "|Note|Dur:8th,Accent|Pos:3", "|Note|Dur:8th,DblDotted,Tenuto|Pos:4", "|Note|Dur:8th|Pos:5",
-      "|Note|Dur:16th|Pos:6", "|Note|Dur:32nd|Pos:7", "|Note|Dur:16th,Marcato|Pos:8", E}},
-    // Triplet eighths at 0, 64 and 128; a triplet quarter takes 128.
+     {H, "|Note|Dur:4th,Dotted,Staccato|Pos:0", "|Note|Dur:8th,Accent|Pos:1", "|Note|Dur:8th,DblDotted,Tenuto|Pos:2",
+      "|Note|Dur:32nd,Marcato|Pos:3", "|Bar", "|Note|Dur:4th,Dotted|Pos:1", "|Note|Dur:16th|Pos:2",
+      "|Note|Dur:16th|Pos:3", "|Note|Dur:8th,DblDotted|Pos:4", "|Note|Dur:32nd|Pos:5", E},
+     {H, "|Note|Dur:4th,Dotted,Staccato|Pos:0", "|Note|Dur:8th,Accent|Pos:1", "|Note|Dur:8th,DblDotted,Tenuto|Pos:2",
+      "|Note|Dur:32nd,Marcato|Pos:3", "|Bar", "|Note|Dur:4th,Dotted,Staccato|Pos:1", "|Note|Dur:16th|Pos:2",
+      "|Note|Dur:16th|Pos:3", "|Note|Dur:8th,DblDotted,Tenuto|Pos:4", "|Note|Dur:32nd,Marcato|Pos:5", E}},
+    // Triplet eighths at 0, 64 and 128, a quarter at 192; a triplet quarter
+    // at 0 lasts 128.
     {"Triplets",
      {H, "|Note|Dur:8th,Triplet=First,Staccato|Pos:0", "|Note|Dur:8th,Triplet,Staccato|Pos:1",
       "|Note|Dur:8th,Triplet=End,Accent|Pos:2", "|Note|Dur:4th,Tenuto|Pos:3", "|Bar",
       "|Note|Dur:4th,Triplet=First|Pos:4", "|Note|Dur:8th,Triplet=End|Pos:5", "|Note|Dur:4th|Pos:6", E},
      {H, "|Note|Dur:8th,Triplet=First,Staccato|Pos:0", "|Note|Dur:8th,Triplet,Staccato|Pos:1",
       "|Note|Dur:8th,Triplet=End,Accent|Pos:2", "|Note|Dur:4th,Tenuto|Pos:3", "|Bar",
-      "|Note|Dur:4th,Triplet=First,Staccato|Pos:4", "|Note|Dur:8th,Triplet=End,Accent|Pos:5",
-      "|Note|Dur:4th,Tenuto|Pos:6", E}},
+      "|Note|Dur:4th,Triplet=First|Pos:4", "|Note|Dur:8th,Triplet=End,Accent|Pos:5", "|Note|Dur:4th,Tenuto|Pos:6",
+      E}},
     // A grace note takes no time; the k-th grace note at an onset faces the
-    // k-th one of the first bar there.
+    // k-th one of the first bar there, whatever its note value.
     {"GraceNotesCountApart",
      {H, "|Note|Dur:16th,Grace,Slur|Pos:5", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:16th,Grace,Tenuto|Pos:4",
       "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Grace|Pos:1", "|Note|Dur:8th,Grace|Pos:2",
       "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:4th|Pos:1",
       "|Note|Dur:4th|Pos:2", E},
      {H, "|Note|Dur:16th,Grace,Slur|Pos:5", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:16th,Grace,Tenuto|Pos:4",
-      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Grace,Slur|Pos:1", "|Note|Dur:8th,Grace|Pos:2",
+      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Grace|Pos:1", "|Note|Dur:8th,Grace|Pos:2",
       "|Note|Dur:4th,Accent|Pos:3", "|Note|Dur:8th,Grace,Tenuto|Pos:4", "|Note|Dur:4th,Staccato|Pos:5", "|Bar",
       "|Note|Dur:4th,Accent|Pos:1", "|Note|Dur:4th,Staccato|Pos:2", E}},
-    // A chord whose second duration differs has a place, but what follows in
-    // its bar has none. The second duration is never touched.
-    {"SecondDurations",
-     {H, "|Chord|Dur:4th,Staccato|Pos:1,3|Dur2:4th|Pos2:5", "|Note|Dur:4th,Accent|Pos:0", "|Bar",
-      "|Chord|Dur:4th|Pos:2|Dur2:8th|Pos2:6", "|Note|Dur:4th|Pos:1", "|Bar",
-      "|Chord|Dur:4th|Pos:2|Dur2:4th,Tenuto|Pos2:6", "|Note|Dur:4th|Pos:1", E},
-     {H, "|Chord|Dur:4th,Staccato|Pos:1,3|Dur2:4th|Pos2:5", "|Note|Dur:4th,Accent|Pos:0", "|Bar",
-      "|Chord|Dur:4th,Staccato|Pos:2|Dur2:8th|Pos2:6", "|Note|Dur:4th|Pos:1", "|Bar",
-      "|Chord|Dur:4th,Staccato|Pos:2|Dur2:4th,Tenuto|Pos2:6", "|Note|Dur:4th,Accent|Pos:1", E}},
-    // In the first bar the note without "Dur" at 192 gives nothing, and the
-    // note after it has no place. Later, a note of two note values keeps them.
-    {"UnreadableDurations",
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Pos:1", "|Note|Dur:4th,Accent|Pos:2", "|Bar", "|Note|Dur:4th|Pos:3",
-      "|Note|Dur:4th,Tenuto|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:4th,8th,Tenuto|Pos:6",
-      "|Note|Dur:4th|Pos:7", E},
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Pos:1", "|Note|Dur:4th,Accent|Pos:2", "|Bar",
-      "|Note|Dur:4th,Staccato|Pos:3", "|Note|Dur:4th,Tenuto|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:4th,8th,Staccato|Pos:6", "|Note|Dur:4th|Pos:7", E}},
+
+    // A slur decides which note takes the next syllable: no slur comes or
+    // goes, and a kept one stands last, once.
+    {"SlursAreNeverAddedOrRemoved",
+     {H, "|Note|Dur:8th,Staccato,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Slur,Accent|Pos:2", "|Bar",
+      "|Note|Dur:8th|Pos:3", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|Note|Dur:Slur,8th,Tenuto,Slur|Pos:6", "|Note|Dur:8th,Slur,Tenuto|Pos:7", "|Note|Dur:4th,Accent,Slur|Pos:8",
+      E},
+     {H, "|Note|Dur:8th,Staccato,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Slur,Accent|Pos:2", "|Bar",
+      "|Note|Dur:8th,Staccato|Pos:3", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:4th,Accent|Pos:5", "|Bar",
+      "|Note|Dur:8th,Staccato,Slur|Pos:6", "|Note|Dur:8th,Slur|Pos:7", "|Note|Dur:4th,Accent,Slur|Pos:8", E}},
+
+    // A note tied into is the continuation of the note before it, across a
+    // bar line too (the first bar's last note included): it keeps its text.
+    // Every position counts by its number, from "Pos" or "Pos2".
+    {"TiedIntoKeepsItsText",
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Staccato|Pos:#2^", "|Bar", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Bar", "|Chord|Dur:4th|Pos:1^,3^", "|Chord|Dur:4th,Tenuto|Pos:n1,3", "|Bar",
+      "|Chord|Dur:4th|Pos:-1^,1", "|Chord|Dur:4th|Pos:-1,1", "|Bar", "|Chord|Dur:4th|Pos:0|Dur2:4th|Pos2:4^",
+      "|Note|Dur:4th,Tenuto|Pos:4", "|Bar", "|Note|Dur:4th|Pos:5^", "|Rest|Dur:4th", "|Bar"},
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Staccato|Pos:#2^", "|Bar", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Chord|Dur:4th,Accent|Pos:1^,3^", "|Chord|Dur:4th,Tenuto|Pos:n1,3",
+      "|Bar", "|Chord|Dur:4th,Accent|Pos:-1^,1", "|Chord|Dur:4th,Staccato|Pos:-1,1", "|Bar",
+      "|Chord|Dur:4th,Accent|Pos:0|Dur2:4th|Pos2:4^", "|Note|Dur:4th,Tenuto|Pos:4", "|Bar",
+      "|Note|Dur:4th,Accent|Pos:5^", "|Rest|Dur:4th", "|Bar"}},
+    // A note tied onward takes no staccato or staccatissimo, keeps its own
+    // after the copied marks, and takes the other marks.
+    {"TiedOnwardTakesNoStaccato",
+     {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2^",
+      "|Note|Dur:4th,Tenuto|Pos:2", "|Bar", "|Note|Dur:4th,Staccatissimo,Staccato,Slur|Pos:3^",
+      "|Note|Dur:4th|Pos:b5^", "|Bar", "|Chord|Dur:4th|Pos:4^,5", "|Note|Dur:4th|Pos:6", E},
+     {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo|Pos:1", "|Bar",
+      "|Note|Dur:4th,Accent|Pos:2^", "|Note|Dur:4th,Tenuto|Pos:2", "|Bar",
+      "|Note|Dur:4th,Accent,Staccatissimo,Staccato,Slur|Pos:3^", "|Note|Dur:4th|Pos:b5^", "|Bar",
+      "|Chord|Dur:4th,Staccato,Accent|Pos:4^,5", "|Note|Dur:4th,Staccatissimo|Pos:6", E}},
+
+    // Pedals, crescendos and fermatas belong to their own bars: none is
+    // copied, and a later bar's own stay.
+    {"NothingIsInserted",
+     {H, "|SustainPedal|Pos:-9", "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th,Accent|Pos:0",
+      "|TempoVariance|Style:Fermata|Pos:8", "|Note|Dur:4th|Pos:1", "|SustainPedal|Status:Released|Pos:-9", "|Bar",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Tenuto|Pos:3", "|Bar", "|DynamicVariance|Style:Diminuendo|Pos:-6",
+      "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
+     {H, "|SustainPedal|Pos:-9", "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th,Accent|Pos:0",
+      "|TempoVariance|Style:Fermata|Pos:8", "|Note|Dur:4th|Pos:1", "|SustainPedal|Status:Released|Pos:-9", "|Bar",
+      "|Note|Dur:4th,Accent|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar", "|DynamicVariance|Style:Diminuendo|Pos:-6",
+      "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:4th|Pos:5", E}},
+    {"StructureIsNotCopied",
+     {H, "|Clef|Type:Treble", "|Key|Signature:F#", "|TimeSig|Signature:3/4", "|Tempo|Tempo:96|Pos:9",
+      "|Dynamic|Style:p|Pos:-8", "|Ending|Endings:1", "|Flow|Style:Segno", "|Text|Text:\"dolce\"",
+      "|Instrument|Name:\"Flute\"", "|PerformanceStyle|Style:Legato", "|Note|Dur:4th,Staccato|Pos:0", "|Bar",
+      "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", E},
+     {H, "|Clef|Type:Treble", "|Key|Signature:F#", "|TimeSig|Signature:3/4", "|Tempo|Tempo:96|Pos:9",
+      "|Dynamic|Style:p|Pos:-8", "|Ending|Endings:1", "|Flow|Style:Segno", "|Text|Text:\"dolce\"",
+      "|Instrument|Name:\"Flute\"", "|PerformanceStyle|Style:Legato", "|Note|Dur:4th,Staccato|Pos:0", "|Bar",
+      "|Note|Dur:4th,Staccato|Pos:1", "|Bar", "|Note|Dur:4th,Staccato|Pos:2", E}},
+
+    // With only slurs in the first bar there is nothing to copy, and the
+    // later notes keep the marks their writer gave them.
+    {"FirstBarWithOnlySlursChangesNothing",
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
+      "|Note|Dur:4th,Staccato,Slur|Pos:3", E},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
+      "|Note|Dur:4th,Staccato,Slur|Pos:3", E}},
+    {"FirstBarWithoutTimedObjectsChangesNothing",
+     {H, "|SustainPedal|Pos:-9", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Rest|Dur:4th", E},
+     {H, "|SustainPedal|Pos:-9", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Rest|Dur:4th",
+      E}},
+
     {"RestsGiveAndTakeNothing",
      {H, "|Rest|Dur:4th|Opts:VertOffset=2", "|RestChord|Dur:4th,Staccato|Pos2:1", "|Note|Dur:4th,Accent|Pos:0",
       "|Bar", "|Note|Dur:4th,Tenuto|Pos:3", "|Note|Dur:4th,Tenuto|Pos:4", "|Rest|Dur:4th", "|Bar",
@@ -155,63 +291,15 @@ const WalkCase kMarksCases[] = {
       "|Bar", "|Note|Dur:4th,Tenuto|Pos:3", "|Note|Dur:4th,Tenuto|Pos:4", "|Rest|Dur:4th", "|Bar",
       "|Note|Dur:Half|Pos:1", "|Note|Dur:4th,Accent|Pos:2", E}},
     {"EmptyTokensGoUnknownMarksCome",
-     {H, "|Note|Dur:4th,,Wavy|Pos:0", "|Bar", "|Note|Dur:8th,,Accent|Pos:1", E},
-     {H, "|Note|Dur:4th,,Wavy|Pos:0", "|Bar", "|Note|Dur:8th,Wavy|Pos:1", E}},
-    // The pedal belongs to onset 0, the crescendo to 192; the fermata has no
-    // timed object after it.
-    {"MarkObjectsAtTheirOnsets",
-     {H, "|SustainPedal|Pos:-9", "|Note|Dur:4th|Pos:0", "|DynamicVariance|Style:Crescendo|Pos:-6",
-      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|TempoVariance|Style:Fermata|Pos:8", "|Bar",
-      "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:4", "|Note|Dur:Half|Pos:5", "|Bar", "|Note|Dur:Half|Pos:6",
-      "|Note|Dur:Half|Pos:7", "|Bar"},
-     {H, "|SustainPedal|Pos:-9", "|Note|Dur:4th|Pos:0", "|DynamicVariance|Style:Crescendo|Pos:-6",
-      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|TempoVariance|Style:Fermata|Pos:8", "|Bar",
-      "|SustainPedal|Pos:-9", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:4", "|DynamicVariance|Style:Crescendo|Pos:-6",
-      "|Note|Dur:Half|Pos:5", "|Bar", "|SustainPedal|Pos:-9", "|Note|Dur:Half|Pos:6", "|Note|Dur:Half|Pos:7",
-      "|Bar"}},
-    {"MarkObjectsGoAfterStandingLinesInFrontOfGraceNotes",
-     {H, "|DynamicVariance|Style:Diminuendo|Pos:-6", "|Note|Dur:4th|Pos:0", "|Bar", "|Clef|Type:Bass",
-      "|Note|Dur:16th,Grace|Pos:1", "|Note|Dur:4th|Pos:2", E},
-     {H, "|DynamicVariance|Style:Diminuendo|Pos:-6", "|Note|Dur:4th|Pos:0", "|Bar", "|Clef|Type:Bass",
-      "|DynamicVariance|Style:Diminuendo|Pos:-6", "|Note|Dur:16th,Grace|Pos:1", "|Note|Dur:4th|Pos:2", E}},
-    // A line that stands in front of the object since the previous timed
-    // object is not repeated; one in front of an earlier object does not count.
-    {"MarkObjectsAlreadyStanding",
-     {H, "|SustainPedal|Pos:-9", "|SustainPedal|Pos:-9", "|DynamicVariance|Style:Crescendo|Pos:-6",
-      "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|SustainPedal|Pos:-9", "|Text|Text:\"x\"",
-      "|Note|Dur:4th|Pos:2", "|Bar", "|SustainPedal|Status:Released|Pos:-9", "|Note|Dur:4th|Pos:3", "|Bar",
-      "|Rest|Dur:8th", "|SustainPedal|Pos:-9", "|Note|Dur:8th|Pos:5", E},
-     {H, "|SustainPedal|Pos:-9", "|SustainPedal|Pos:-9", "|DynamicVariance|Style:Crescendo|Pos:-6",
-      "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|SustainPedal|Pos:-9", "|Text|Text:\"x\"",
-      "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th|Pos:2", "|Bar", "|SustainPedal|Status:Released|Pos:-9",
-      "|SustainPedal|Pos:-9", "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th|Pos:3", "|Bar",
-      "|SustainPedal|Pos:-9", "|DynamicVariance|Style:Crescendo|Pos:-6", "|Rest|Dur:8th", "|SustainPedal|Pos:-9",
-      "|Note|Dur:8th|Pos:5", E}},
-    {"MarkObjectInFrontOfAnObjectWithoutOnsetIsNeverCopied",
-     {H, "|Note|Dur:4th,8th|Pos:0", "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th|Pos:1", "|Bar",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E},
-     {H, "|Note|Dur:4th,8th|Pos:0", "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th|Pos:1", "|Bar",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E}},
-    {"StructureIsNotCopied",
-     {H, "|Clef|Type:Treble", "|Key|Signature:F#", "|TimeSig|Signature:3/4", "|Tempo|Tempo:96|Pos:9",
-      "|Dynamic|Style:p|Pos:-8", "|Ending|Endings:1", "|Flow|Style:Segno", "|Text|Text:\"dolce\"",
-      "|Instrument|Name:\"Flute\"", "|PerformanceStyle|Style:Legato", "|Note|Dur:4th,Staccato|Pos:0", "|Bar",
-      "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:Half|Pos:2", E},
-     {H, "|Clef|Type:Treble", "|Key|Signature:F#", "|TimeSig|Signature:3/4", "|Tempo|Tempo:96|Pos:9",
-      "|Dynamic|Style:p|Pos:-8", "|Ending|Endings:1", "|Flow|Style:Segno", "|Text|Text:\"dolce\"",
-      "|Instrument|Name:\"Flute\"", "|PerformanceStyle|Style:Legato", "|Note|Dur:4th,Staccato|Pos:0", "|Bar",
-      "|Note|Dur:4th,Staccato|Pos:1", "|Bar", "|Note|Dur:Half,Staccato|Pos:2", E}},
+     {H, "|Note|Dur:4th,,Wavy|Pos:0", "|Bar", "|Note|Dur:4th,,Accent|Pos:1", E},
+     {H, "|Note|Dur:4th,,Wavy|Pos:0", "|Bar", "|Note|Dur:4th,Wavy|Pos:1", E}},
     // Unlike Copy Articulation, a line of the empty type ends a bar and the
     // walk goes on.
     {"EmptyTypeEndsABar",
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", "some text",
-      "|Note|Dur:4th|Pos:3", "", "|Note|Dur:4th|Pos:4", E},
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2", "some text",
-      "|Note|Dur:4th,Accent|Pos:3", "", "|Note|Dur:4th,Accent|Pos:4", E}},
-    {"FirstBarWithoutTimedObjectsChangesNothing",
-     {H, "|SustainPedal|Pos:-9", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Rest|Dur:4th", E},
-     {H, "|SustainPedal|Pos:-9", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Rest|Dur:4th",
-      E}},
+     {H, "|Note|Dur:Half,Accent|Pos:0", "|Bar", "|Note|Dur:Half|Pos:2", "some text", "|Note|Dur:Half|Pos:3", "",
+      "|Note|Dur:Half|Pos:4", E},
+     {H, "|Note|Dur:Half,Accent|Pos:0", "|Bar", "|Note|Dur:Half,Accent|Pos:2", "some text",
+      "|Note|Dur:Half,Accent|Pos:3", "", "|Note|Dur:Half,Accent|Pos:4", E}},
     {"LeadingBarLine",
      {H, "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", E},
      {H, "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th,Staccato|Pos:1", E}},
@@ -222,6 +310,11 @@ const WalkCase kMarksCases[] = {
     {"ClosingBarLineIsTheLastLine",
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar"},
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar"}},
+    // The clip ends inside a later bar of the first bar's length, without an
+    // end line: its held lines still come out.
+    {"ClipEndsInsideAHeldBar",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Text|Text:\"x\""},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th,Staccato|Pos:1", "|Text|Text:\"x\""}},
     // The refusals of Copy Articulation.
     {"OneLine", {H}, {}, true},
     {"NoClosingBarLine", {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", E}, {}, true},
@@ -229,7 +322,6 @@ const WalkCase kMarksCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Walks, CopyMarksTest, testing::ValuesIn(kMarksCases), WalkCaseName);
-
 // ---------------------------------------------------------------------------
 // Properties over generated clips.
 
@@ -237,16 +329,18 @@ class ClipMaker {
  public:
   explicit ClipMaker(unsigned seed) : random_(seed) {}
 
-  // A timed object. Its rhythm alone, or with `marks` tokens spread in.
-  std::string Timed(bool readable_only = false) {
+  // A timed object: its rhythm with marks spread in (only slurs without
+  // `marks`), sometimes unreadable unless `readable_only`.
+  std::string Timed(bool readable_only = false, bool marks = true) {
     static const char* const kKinds[] = {"Note", "Note", "Note", "Chord", "Rest", "RestChord"};
     const std::string kind = kKinds[Below(6)];
     const std::string rhythm = Rhythm(readable_only);
     std::string line = "|" + kind;
     if (!readable_only && Chance(3)) return line + "|Pos:" + Pitch();  // no "Dur" at all
-    line += "|Dur:" + WithMarks(rhythm) + (kind == "Rest" ? "" : "|Pos:" + Pitch());
-    if (kind == "Chord" && Chance(20)) {
-      line += "|Dur2:" + (readable_only || Chance(50) ? rhythm : Rhythm(false)) + "|Pos2:" + Pitch();
+    line += "|Dur:" + (marks ? WithMarks(rhythm) : Chance(30) ? rhythm + ",Slur" : rhythm);
+    if (kind == "Note" || kind == "Chord") line += "|Pos:" + Pitch(kind == "Chord");
+    if ((kind == "Chord" || kind == "RestChord") && Chance(20)) {
+      line += "|Dur2:" + (Chance(50) ? rhythm : Rhythm(readable_only)) + "|Pos2:" + Pitch(true);
     }
     if (Chance(20)) line += "|Opts:Stem=Up";
     return line;
@@ -289,13 +383,26 @@ class ClipMaker {
   }
   // A bar of timed objects and other lines. A first bar holds a line at
   // least, or the next bar would take its place.
-  Lines Bar(bool first = false, bool with_timed = true) {
+  Lines Bar(bool first = false, bool with_timed = true, bool marks = true) {
     Lines lines;
     const std::size_t n = first ? 1 + Below(7) : Below(8);
-    for (std::size_t i = 0; i < n; ++i) lines.push_back(with_timed && Chance(65) ? Timed() : Other());
+    for (std::size_t i = 0; i < n; ++i) {
+      lines.push_back(with_timed && Chance(65) ? Timed(false, marks) : Other());
+    }
     return lines;
   }
-  std::string Pitch() { return std::to_string(static_cast<int>(Below(15)) - 7); }
+  // Positions from a few numbers, so that ties meet: some with an
+  // accidental, some tied onward.
+  std::string Pitch(bool chord = false, bool ties = true) {
+    static const char* const kAccidentals[] = {"", "", "", "#", "b", "n"};
+    std::string value;
+    for (std::size_t i = 0, n = chord ? 1 + Below(3) : 1; i < n; ++i) {
+      if (!value.empty()) value += ',';
+      value += std::string(kAccidentals[Below(6)]) + std::to_string(static_cast<int>(Below(5)) - 2);
+      if (ties && Chance(25)) value += '^';
+    }
+    return value;
+  }
   bool Chance(unsigned percent) { return Below(100) < percent; }
   std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
 
@@ -343,46 +450,81 @@ std::vector<std::string> Tokens(std::string_view value, bool rhythm) {
   }
 }
 
+bool HasSlur(std::string_view line) {
+  const std::vector<std::string> marks = Tokens(DurValue(line), false);
+  return std::find(marks.begin(), marks.end(), "Slur") != marks.end();
+}
+
+// The length of a bar of timed objects in ticks; -1 when a duration in it
+// cannot be read.
+long long BarLength(const Lines& bar) {
+  long long length = 0;
+  for (const std::string& line : bar) {
+    const std::string_view type = GetObjectType(line);
+    if (type != "Note" && type != "Chord" && type != "Rest" && type != "RestChord") continue;
+    const Duration duration = ReadTiming(line).duration;
+    if (!duration.readable) return -1;
+    length += duration.ticks;
+  }
+  return length;
+}
+
 constexpr unsigned kClips = 3000;
 
-// No line is removed; a changed line is a note or chord whose "Dur" value
-// alone changed and kept its rhythm tokens; an inserted line is a mark
-// object of the first bar; running again changes nothing.
-TEST(CopyMarksProperties, RhythmPitchAndStructureStayAndASecondRunChangesNothing) {
+// Nothing is inserted or removed; a changed line is a note or chord in a
+// later bar of the first bar's length whose "Dur" value alone changed and
+// kept its rhythm tokens and its slur or lack of one; running again changes
+// nothing.
+TEST(CopyMarksProperties, OnlyMarksChangeInBarsOfTheFirstBarsLengthAndASecondRunChangesNothing) {
   for (unsigned seed = 1; seed <= kClips; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ClipMaker maker(seed);
     const Lines first_bar = maker.Bar(true);
+    // Some later bars are copies of the first with other marks and pitches.
     std::vector<Lines> later(maker.Below(7));
-    for (Lines& bar : later) bar = maker.Bar();
+    for (Lines& bar : later) {
+      if (maker.Chance(60)) {
+        bar = maker.Bar();
+        continue;
+      }
+      for (const std::string& line : first_bar) {
+        const std::string_view type = GetObjectType(line);
+        if (type == "Note" || type == "Chord") {
+          const std::string rhythm = maker.Join(Tokens(DurValue(line), true));
+          bar.push_back("|" + std::string(type) + "|Dur:" + maker.WithMarks(rhythm) + "|Pos:" + maker.Pitch());
+        } else {
+          bar.push_back(line);
+        }
+      }
+    }
     std::size_t later_start = 0;
     const Lines clip = MakeClip(maker, first_bar, later, &later_start);
+    const long long length = BarLength(first_bar);
 
     Lines out;
     std::vector<LineFate> fates;
     ASSERT_TRUE(WalkStream([](auto&& next, auto&& emit) { return MarksWalk(next, emit); }, clip, out, &fates));
-    std::size_t in = 0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      const std::string& line = out[i];
-      if (fates[i] == LineFate::kInserted) {
-        EXPECT_TRUE(IsMarkObject(GetObjectType(line))) << line;
-        EXPECT_NE(std::find(first_bar.begin(), first_bar.end(), line), first_bar.end()) << line;
-        continue;
-      }
-      ASSERT_LT(in, clip.size());
-      const std::string& before = clip[in++];
-      EXPECT_EQ(fates[i] == LineFate::kChanged, line != before) << line;
-      if (line == before) continue;
-      const ObjectKind kind = KindOf(GetObjectType(line));
-      EXPECT_TRUE(kind == ObjectKind::kNote || kind == ObjectKind::kChord) << before;
-      const FieldSpan was = ReadTiming(before).dur, now = ReadTiming(line).dur;
-      EXPECT_EQ(line.substr(0, now.begin), before.substr(0, was.begin));
-      EXPECT_EQ(line.substr(now.end), before.substr(was.end));
-      EXPECT_EQ(Tokens(DurValue(line), true), Tokens(DurValue(before), true)) << before << " -> " << line;
-    }
-    EXPECT_EQ(in, clip.size());
+    ASSERT_EQ(out.size(), clip.size());
     // The first bar and all before it never change.
     EXPECT_TRUE(std::equal(clip.begin(), clip.begin() + static_cast<std::ptrdiff_t>(later_start), out.begin()));
+    std::size_t i = later_start;
+    for (const Lines& bar : later) {
+      const bool may_change = length >= 0 && BarLength(bar) == length;
+      for (std::size_t end = i + bar.size() + 1; i < end; ++i) {
+        const std::string& before = clip[i];
+        const std::string& line = out[i];
+        EXPECT_EQ(fates[i] == LineFate::kChanged, line != before) << line;
+        if (line == before) continue;
+        EXPECT_TRUE(may_change) << before << " -> " << line;
+        const ObjectKind kind = KindOf(GetObjectType(line));
+        EXPECT_TRUE(kind == ObjectKind::kNote || kind == ObjectKind::kChord) << before;
+        const FieldSpan was = ReadTiming(before).dur, now = ReadTiming(line).dur;
+        EXPECT_EQ(line.substr(0, now.begin), before.substr(0, was.begin));
+        EXPECT_EQ(line.substr(now.end), before.substr(was.end));
+        EXPECT_EQ(Tokens(DurValue(line), true), Tokens(DurValue(before), true)) << before << " -> " << line;
+        EXPECT_EQ(HasSlur(line), HasSlur(before)) << before << " -> " << line;
+      }
+    }
 
     Lines again = out;
     EXPECT_TRUE(CopyMarks(again));
@@ -390,11 +532,11 @@ TEST(CopyMarksProperties, RhythmPitchAndStructureStayAndASecondRunChangesNothing
   }
 }
 
-TEST(CopyMarksProperties, FirstBarWithoutTimedObjectsLeavesTheClipAsItIs) {
+TEST(CopyMarksProperties, FirstBarWithoutMarksButSlursLeavesTheClipAsItIs) {
   for (unsigned seed = 1; seed <= kClips / 3; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ClipMaker maker(seed);
-    const Lines first_bar = maker.Bar(true, false);
+    const Lines first_bar = maker.Bar(true, maker.Chance(70), false);
     std::vector<Lines> later(1 + maker.Below(5));
     for (Lines& bar : later) bar = maker.Bar();
     const Lines clip = MakeClip(maker, first_bar, later);
@@ -404,71 +546,53 @@ TEST(CopyMarksProperties, FirstBarWithoutTimedObjectsLeavesTheClipAsItIs) {
   }
 }
 
-// Later bars in the first bar's rhythm, with other marks and pitches and
-// without mark objects, take its marks note for note and each of its mark
-// objects that has an onset.
+// Later bars in the first bar's rhythm, untied, with other marks, slurs and
+// pitches, take its marks note for note and keep their own slurs.
 TEST(CopyMarksProperties, BarsInTheFirstBarsRhythmTakeItsMarksNoteForNote) {
   for (unsigned seed = 1; seed <= kClips / 3; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ClipMaker maker(seed);
     Lines first_bar;
-    std::vector<std::string> rhythms;  // of each timed object of the first bar
-    std::vector<std::string> objects;  // mark objects followed by a timed object
-    Lines waiting;
+    std::vector<std::string> rhythms;            // of each note and chord of the first bar
+    std::vector<std::vector<std::string>> marks;  // their marks but slurs
+    bool any_marks = false;
     for (std::size_t i = 0, n = 1 + maker.Below(8); i < n; ++i) {
       if (maker.Chance(30)) {
-        const std::string other = maker.Other();
-        first_bar.push_back(other);
-        if (IsMarkObject(GetObjectType(other))) waiting.push_back(other);
+        first_bar.push_back(maker.Other());
         continue;
       }
       const std::string rhythm = maker.Rhythm(true);
       const std::string kind = maker.Chance(70) ? "Note" : "Chord";
-      first_bar.push_back("|" + kind + "|Dur:" + maker.WithMarks(rhythm) + "|Pos:" + maker.Pitch());
+      first_bar.push_back("|" + kind + "|Dur:" + maker.WithMarks(rhythm) + "|Pos:" + maker.Pitch(false, false));
       rhythms.push_back(rhythm);
-      objects.insert(objects.end(), waiting.begin(), waiting.end());
-      waiting.clear();
+      marks.push_back(Tokens(DurValue(first_bar.back()), false));
+      marks.back().erase(std::remove(marks.back().begin(), marks.back().end(), "Slur"), marks.back().end());
+      any_marks = any_marks || !marks.back().empty();
     }
     std::vector<Lines> later(1 + maker.Below(4));
     for (Lines& bar : later) {
       for (const std::string& rhythm : rhythms) {
         bar.push_back(std::string(maker.Chance(50) ? "|Note" : "|Chord") + "|Dur:" + maker.WithMarks(rhythm) +
-                      "|Pos:" + maker.Pitch());
+                      "|Pos:" + maker.Pitch(true, false));
       }
     }
     std::size_t at = 0;
     const Lines clip = MakeClip(maker, first_bar, later, &at);
     Lines out = clip;
     ASSERT_TRUE(CopyMarks(out));
+    ASSERT_EQ(out.size(), clip.size());
 
-    // The first bar's marks, object by object.
-    std::vector<std::vector<std::string>> marks;
-    for (const std::string& line : first_bar) {
-      if (!IsMarkObject(GetObjectType(line)) && ReadTiming(line).dur.found) {
-        marks.push_back(Tokens(DurValue(line), false));
-      }
-    }
-    // Each later bar: its mark objects, then its notes' marks in turn.
-    for (std::size_t bar = 0; bar < later.size(); ++bar) {
-      std::vector<std::string> seen_objects;
-      std::size_t note = 0;
-      for (; at < out.size() && KindOf(GetObjectType(out[at])) != ObjectKind::kBar &&
-             KindOf(GetObjectType(out[at])) != ObjectKind::kEmpty;
-           ++at) {
-        if (IsMarkObject(GetObjectType(out[at]))) {
-          seen_objects.push_back(out[at]);
-        } else {
-          ASSERT_LT(note, marks.size());
-          EXPECT_EQ(Tokens(DurValue(out[at]), false), marks[note]) << out[at];
-          EXPECT_EQ(Tokens(DurValue(out[at]), true), Tokens(rhythms[note], true));
-          ++note;
+    for (std::size_t bar = 0; bar < later.size(); ++bar, ++at) {
+      for (std::size_t note = 0; note < rhythms.size(); ++note, ++at) {
+        std::vector<std::string> want = marks[note];
+        if (!any_marks) {
+          want = Tokens(DurValue(clip[at]), false);
+        } else if (HasSlur(clip[at])) {
+          want.emplace_back("Slur");
         }
+        EXPECT_EQ(Tokens(DurValue(out[at]), false), want) << clip[at] << " -> " << out[at];
+        EXPECT_EQ(Tokens(DurValue(out[at]), true), Tokens(rhythms[note], true));
       }
-      EXPECT_EQ(note, rhythms.size());
-      for (const std::string& object : objects) {
-        EXPECT_NE(std::find(seen_objects.begin(), seen_objects.end(), object), seen_objects.end()) << object;
-      }
-      ++at;  // the bar's end
     }
   }
 }

@@ -7,10 +7,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0 passed=0
-# A larger clip too: many bars, so the output crosses the write buffer.
+# A larger clip too: many bars of the first bar's length, so the output
+# crosses the write buffer in both variants.
 python3 - "$work/large.clip" <<'PY'
 import sys
-lines = ["!NoteWorthyComposerClip(2.75,Single)", "|Dynamic|Style:p", "|SustainPedal|Pos:-9", "|Note|Dur:8th,Slur|Pos:0", "|Bar"]
+lines = ["!NoteWorthyComposerClip(2.75,Single)", "|Dynamic|Style:p", "|SustainPedal|Pos:-9", "|Note|Dur:4th,Staccato,Slur|Pos:0",
+         "|Chord|Dur:4th,Accent|Pos:1,3", "|Bar"]
 for bar in range(20000):
     lines += ["|Note|Dur:4th|Pos:%d" % (bar % 7), "|Chord|Dur:4th|Pos:1,3", "|Bar"]
 lines.append("!NoteWorthyComposerClip-End")
