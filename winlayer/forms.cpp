@@ -151,6 +151,10 @@ void TForm::Close() {
   if (handle_ != nullptr) DestroyWindow(handle_);
 }
 
+void TForm::Hide() {
+  if (handle_ != nullptr) ShowWindow(handle_, SW_HIDE);
+}
+
 void TForm::Realize(const ObjectDescription& description) {
   const std::string class_name(class_name_.begin(), class_name_.end());
   if (description.class_name != class_name) {

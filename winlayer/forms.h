@@ -120,6 +120,8 @@ class TForm : public TObject {
   HWND Handle() const { return handle_; }
   // Closes the window at once. Closing the main form ends the program.
   void Close();
+  // Takes the window out of sight; it stays until closed.
+  void Hide();
 
   TNotifyEvent OnCreate;
   // The title-bar close (close box, Alt+F4, the window menu) and the end of
