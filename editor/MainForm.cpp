@@ -39,13 +39,12 @@ bool KeepRhythmAsked() {
   return false;
 }
 
-// The end of a hand-off: the input file goes, which tells the launcher. The
-// window goes out of sight first, while a program that holds the file for a
-// moment is waited out. A deletion that still fails after that is not
+// The end of a hand-off: the input file goes, which tells the launcher at
+// once, then the window closes. A program that holds the file for a moment
+// is waited out first. A deletion that still fails after that is not
 // reported: once this program has ended, the launcher decides by the output
 // file, which is whole and closed or absent by now.
 void EndHandOff(TMain& form) {
-  form.Hide();
   brevant::RemoveFile(InputFile());
   form.Close();
 }

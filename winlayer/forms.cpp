@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace winlayer {
@@ -42,11 +43,48 @@ int ScreenDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
+ScreenRect FromRect(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
+BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, LPRECT, LPARAM list) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(handle, &info)) {
+    reinterpret_cast<std::vector<Monitor>*>(list)->push_back(
+        {FromRect(info.rcMonitor), (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  }
+  return TRUE;
+}
+
+// Every monitor of the desktop; the primary screen alone when the system
+// lists none.
+std::vector<Monitor> Monitors() {
+  std::vector<Monitor> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  if (monitors.empty()) {
+    monitors.push_back({{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true});
+  }
+  return monitors;
+}
+
+// The rectangle of the window in front, if one is shown.
+std::optional<ScreenRect> ForegroundRect() {
+  HWND window = GetForegroundWindow();
+  RECT rect{};
+  if (window == nullptr || !IsWindowVisible(window) || IsIconic(window) || !GetWindowRect(window, &rect)) {
+    return std::nullopt;
+  }
+  return FromRect(rect);
+}
+
 [[noreturn]] void Unknown(const std::string& object, const std::string& key) {
   throw DescriptionError(0, object + " has no property " + key);
 }
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// A key message that Windows repeats while the key is held down (bit 30 of
+// its parameter: the key was down already).
+bool Repeated(const MSG& msg) { return (msg.lParam & (LPARAM{1} << 30)) != 0; }
 
 }  // namespace
 
@@ -149,10 +187,6 @@ TForm::~TForm() {
 
 void TForm::Close() {
   if (handle_ != nullptr) DestroyWindow(handle_);
-}
-
-void TForm::Hide() {
-  if (handle_ != nullptr) ShowWindow(handle_, SW_HIDE);
 }
 
 void TForm::Realize(const ObjectDescription& description) {
@@ -344,10 +378,11 @@ void TForm::Show() {
   GetWindowRect(handle_, &window);
   const int width = window.right - window.left;
   const int height = window.bottom - window.top;
-  // Centred on the whole desktop, every monitor together.
-  const int x = GetSystemMetrics(SM_XVIRTUALSCREEN) + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2;
-  const int y = GetSystemMetrics(SM_YVIRTUALSCREEN) + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2;
-  SetWindowPos(handle_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Centred on the monitor of the window that was in front when the program
+  // started (the host's), never across two monitors.
+  const std::vector<Monitor> monitors = Monitors();
+  const ScreenPoint at = CentredPlacement(width, height, monitors, Application.foreground_);
+  SetWindowPos(handle_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(handle_, SW_SHOWNORMAL);
   SetForegroundWindow(handle_);
   if (!tab_order_.empty()) tab_order_.front()->SetFocus();
@@ -428,7 +463,10 @@ void TForm::MoveFocus(bool backwards) {
 // Shift+Tab move the focus (also out of the text area), Escape does nothing,
 // Enter presses the focused button or else the default button (but breaks the
 // line in a text area that wants returns), Alt and a button's underlined
-// letter presses that button.
+// letter presses that button. One key press presses one button at most: the
+// repeats of a key held down press none (whether or not the system marks
+// them as repeats), so holding Enter a little long never runs the
+// transformation and then accepts unseen.
 bool TForm::PreTranslate(const MSG& msg) {
   if (handle_ == nullptr || (msg.hwnd != handle_ && !IsChild(handle_, msg.hwnd))) return false;
   HWND focus = GetFocus();
@@ -440,15 +478,20 @@ bool TForm::PreTranslate(const MSG& msg) {
       }
       if (msg.wParam == VK_ESCAPE) return true;
       if (msg.wParam == VK_RETURN) {
-        if (TButton* button = ButtonOf(focus)) {
-          button->Click();
-          return true;
-        }
         auto* memo = dynamic_cast<TMemo*>(ControlOf(focus));
         if (memo != nullptr && memo->WantReturns()) return false;
-        if (TButton* button = DefaultButton()) button->Click();
+        if (Repeated(msg) || pressing_key_ == VK_RETURN) return true;
+        pressing_key_ = VK_RETURN;
+        if (TButton* button = ButtonOf(focus)) {
+          button->Click();
+        } else if (TButton* default_button = DefaultButton()) {
+          default_button->Click();
+        }
         return true;
       }
+      return false;
+    case WM_KEYUP:
+      if (msg.wParam == pressing_key_) pressing_key_ = 0;
       return false;
     case WM_CHAR:
       // Escape and Tab reach no control as characters either.
@@ -456,14 +499,14 @@ bool TForm::PreTranslate(const MSG& msg) {
       // On a button, the underlined letter alone presses its button.
       if (ButtonOf(focus) != nullptr) {
         if (TButton* button = MnemonicButton(static_cast<wchar_t>(msg.wParam))) {
-          button->Click();
+          if (!Repeated(msg)) button->Click();
           return true;
         }
       }
       return false;
     case WM_SYSCHAR:
       if (TButton* button = MnemonicButton(static_cast<wchar_t>(msg.wParam))) {
-        button->Click();
+        if (!Repeated(msg)) button->Click();
         return true;
       }
       return false;
@@ -504,6 +547,8 @@ LRESULT TForm::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (wparam && OnClose) Application.Dispatch(OnClose, this);
       return 0;
     case WM_ACTIVATE:
+      // A key let go while another window was in front is let go here too.
+      pressing_key_ = 0;
       // The focus comes back to the control that had it.
       if (LOWORD(wparam) == WA_INACTIVE) {
         HWND focus = GetFocus();
@@ -534,6 +579,7 @@ LRESULT TForm::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void TApplication::Initialize() {
   instance_ = GetModuleHandleW(nullptr);
+  foreground_ = ForegroundRect();
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD got = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
