@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +14,12 @@ TApplication Application;
 namespace {
 
 constexpr int kFirstId = 100;
+
+// The window system passes pointers and handles in its integer parameters.
+template <class Pointer>
+Pointer FromInteger(LONG_PTR value) {
+  return reinterpret_cast<Pointer>(value);  // NOLINT(performance-no-int-to-ptr): the system's own convention
+}
 
 [[noreturn]] void RaiseLastError(const char* what) {
   throw std::runtime_error(std::string(what) + " failed (system error " + std::to_string(GetLastError()) + ")");
@@ -49,7 +56,7 @@ BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, LPRECT, LPARAM list) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (GetMonitorInfoW(handle, &info)) {
-    reinterpret_cast<std::vector<Monitor>*>(list)->push_back(
+    FromInteger<std::vector<Monitor>*>(list)->push_back(
         {FromRect(info.rcMonitor), (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
   }
   return TRUE;
@@ -232,7 +239,9 @@ void TForm::Realize(const ObjectDescription& description) {
       }
     } else if (key == "BorderStyle" || key == "Position") {
       if (value != (key == "BorderStyle" ? "bsDialog" : "poDesktopCenter")) {
-        throw DescriptionError(0, key + " " + value + " is not supported");
+        std::string message = key;
+        message.append(" ").append(value).append(" is not supported");
+        throw DescriptionError(0, message);
       }
     } else if (key == "OnCreate") {
       OnCreate = handler(key, value);
@@ -265,7 +274,7 @@ void TForm::Realize(const ObjectDescription& description) {
   window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background) + 1);
+  window_class.hbrBackground = FromInteger<HBRUSH>(static_cast<LONG_PTR>(background) + 1);
   window_class.lpszClassName = class_name_.c_str();
   if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) RaiseLastError("RegisterClass");
 
@@ -281,7 +290,8 @@ void TForm::Realize(const ObjectDescription& description) {
 
   // Controls are made in tab order, which is also the order Tab follows.
   std::vector<const ObjectDescription*> children;
-  for (const ObjectDescription& child : description.children) children.push_back(&child);
+  std::transform(description.children.begin(), description.children.end(), std::back_inserter(children),
+                 [](const ObjectDescription& child) { return &child; });
   auto tab_order = [](const ObjectDescription* child) {
     const std::string* value = child->Find("TabOrder");
     return value == nullptr ? 0 : IntegerValue("TabOrder", *value);
@@ -364,7 +374,7 @@ void TForm::CreateControl(const ObjectDescription& description, TPublisher& publ
   control.form_ = this;
   control.handle_ = CreateWindowExW(ex_style, window_class, caption.c_str(), style, Scale(left), Scale(top),
                                     Scale(width), Scale(height), handle_,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Application.Instance(), nullptr);
+                                    FromInteger<HMENU>(id), Application.Instance(), nullptr);
   if (control.handle_ == nullptr) RaiseLastError("CreateWindow");
   SendMessageW(control.handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   // The text area takes text of any length.
@@ -390,25 +400,24 @@ void TForm::Show() {
   UpdateWindow(handle_);
 }
 
-TControl* TForm::ControlOf(HWND hwnd) const {
-  for (TControl* control : tab_order_) {
-    if (control->handle_ == hwnd) return control;
-  }
-  return nullptr;
+namespace {
+
+// The control of `list` whose window is `hwnd`, or null.
+template <class Control>
+Control* WithHandle(const std::vector<Control*>& list, HWND hwnd) {
+  const auto found = std::find_if(list.begin(), list.end(), [&](const Control* c) { return c->Handle() == hwnd; });
+  return found == list.end() ? nullptr : *found;
 }
 
-TButton* TForm::ButtonOf(HWND hwnd) const {
-  for (TButton* button : buttons_) {
-    if (button->handle_ == hwnd) return button;
-  }
-  return nullptr;
-}
+}  // namespace
+
+TControl* TForm::ControlOf(HWND hwnd) const { return WithHandle(tab_order_, hwnd); }
+
+TButton* TForm::ButtonOf(HWND hwnd) const { return WithHandle(buttons_, hwnd); }
 
 TButton* TForm::DefaultButton() const {
-  for (TButton* button : buttons_) {
-    if (button->default_) return button;
-  }
-  return nullptr;
+  const auto found = std::find_if(buttons_.begin(), buttons_.end(), [](const TButton* b) { return b->default_; });
+  return found == buttons_.end() ? nullptr : *found;
 }
 
 TButton* TForm::MnemonicButton(wchar_t c) const {
@@ -517,11 +526,11 @@ bool TForm::PreTranslate(const MSG& msg) {
 
 LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    auto* form = static_cast<TForm*>(FromInteger<CREATESTRUCTW*>(lparam)->lpCreateParams);
     form->handle_ = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
   }
-  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* form = FromInteger<TForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (form == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
   return form->OnMessage(message, wparam, lparam);
 }
@@ -530,7 +539,7 @@ LRESULT TForm::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
       if (HIWORD(wparam) == BN_CLICKED) {
-        if (TButton* button = ButtonOf(reinterpret_cast<HWND>(lparam))) button->Click();
+        if (TButton* button = ButtonOf(FromInteger<HWND>(lparam))) button->Click();
         return 0;
       }
       break;
