@@ -39,7 +39,15 @@ bool KeepRhythmAsked() {
   return false;
 }
 
-void DeleteInputFile() { DeleteFileW(InputFile().c_str()); }
+// The end of a hand-off: the input file goes, which tells the launcher at
+// once, then the window closes. A program that holds the file for a moment
+// is waited out first. A deletion that still fails after that is not
+// reported: once this program has ended, the launcher decides by the output
+// file, which is whole and closed or absent by now.
+void EndHandOff(TMain& form) {
+  brevant::RemoveFile(InputFile());
+  form.Close();
+}
 
 // Writes every line of `text`, each followed by CR LF. A write that fails
 // after the file was made removes it again, so that no half clip is ever
@@ -58,7 +66,7 @@ void WriteLines(const std::wstring& path, std::string_view text) {
     }
   }  // the file is closed here, written or not
   if (failure) {
-    DeleteFileW(path.c_str());
+    brevant::RemoveFile(path);
     std::rethrow_exception(failure);
   }
 }
@@ -108,14 +116,10 @@ void TMain::FormCreate(TObject*) {
 
 void TMain::OkButtonClick(TObject*) {
   WriteLines(OutputFile(), Memo1.Text());
-  DeleteInputFile();
-  Close();
+  EndHandOff(*this);
 }
 
-void TMain::CancelButtonClick(TObject*) {
-  DeleteInputFile();
-  Close();
-}
+void TMain::CancelButtonClick(TObject*) { EndHandOff(*this); }
 
 void TMain::CopyButtonClick(TObject*) {
   const std::string text = Memo1.Text();
@@ -130,8 +134,7 @@ void TMain::CopyButtonClick(TObject*) {
       });
   if (!walked) {
     ShowError(kNotEnoughBars);
-    DeleteInputFile();
-    Close();
+    EndHandOff(*this);
     return;
   }
   Memo1.ReplaceText(result);

@@ -15,10 +15,15 @@
 //   4. a result left from an earlier run is deleted, and must be gone;
 //   5. the clip is copied line by line into "BV_INPUT.$$$";
 //   6. the editor is started on "BV_INPUT.$$$ BV_OUTPUT.$$$" in that folder,
-//      with " --keep-rhythm" after them when the launcher has that option;
+//      with " --keep-rhythm" after them when the launcher has that option,
+//      in a job that ends it when this launcher ends;
 //   7. the files are tested at once and then whenever the editor ends or
-//      500 ms have passed: the input file first, then the output file;
+//      500 ms have passed: the input file first, then the output file; once
+//      the editor has ended with exit code 0, the output file decides;
 //   8. an accepted "BV_OUTPUT.$$$" is copied line by line to standard output.
+//
+// Other programs (virus scanners, indexers) may hold an exchange file for a
+// moment; every operation on one waits that out for up to 2 s (textfile.h).
 //
 // Any other argument is ignored: a host may pass arguments that mean nothing
 // here. Paths are wide, so folders outside the ANSI code page work; the bytes of
@@ -26,7 +31,6 @@
 // that explain an exit code 1 other than a cancel go to standard error too,
 // which is what the host shows the user then.
 #include <windows.h>
-#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdint>
@@ -218,26 +222,31 @@ class FolderLock {
   HANDLE handle_;
 };
 
-// The editor's process; empty when the shell started none.
+// The editor's process, in a job that ends it when this launcher ends for
+// any reason (the launcher holds the job's only handle, and the system closes
+// it when the launcher's process ends, even when it is killed), so no window
+// of an old run can ever answer a later one.
 class Process {
  public:
-  explicit Process(HANDLE handle) : handle_(handle) {}
+  Process(HANDLE process, HANDLE job) : process_(process), job_(job) {}
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
   ~Process() {
-    if (handle_ != nullptr) CloseHandle(handle_);
+    CloseHandle(process_);
+    if (job_ != nullptr) CloseHandle(job_);
   }
   // Waits until the process ends, at most `ms`; true when it has ended.
-  bool WaitForEnd(DWORD ms) const {
-    if (handle_ == nullptr) {
-      Sleep(ms);
-      return false;
-    }
-    return WaitForSingleObject(handle_, ms) == WAIT_OBJECT_0;
+  bool WaitForEnd(DWORD ms) const { return WaitForSingleObject(process_, ms) == WAIT_OBJECT_0; }
+  // The exit code of the ended process.
+  DWORD ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_, &code);
+    return code;
   }
 
  private:
-  HANDLE handle_;
+  HANDLE process_;
+  HANDLE job_;
 };
 
 // A line that explains an exit code 1 to the user: on standard error, which
@@ -308,12 +317,11 @@ Claim ClaimExchange(std::wstring_view own_folder, const std::wstring& editor, st
 void ClearStaleResult(Claim& claim) {
   const Exchange& exchange = claim.exchange;
   if (!Present(exchange.output)) return;
-  const DWORD error = DeleteFileW(exchange.output.c_str()) ? ERROR_ACCESS_DENIED : GetLastError();
-  // Deleted but still there means another process holds it open.
-  if (!Present(exchange.output)) return;
+  const int error = brevant::RemoveFile(exchange.output);
+  if (error == 0) return;
   claim.input.reset();
   DeleteFileW(exchange.input.c_str());
-  throw IoError(static_cast<int>(error));
+  throw IoError(error);
 }
 
 // Step 5: the clip, by the text-line rule, into the input exchange file, closed.
@@ -325,19 +333,53 @@ void CopyClip(FileHandle input) {
   file.Close();
 }
 
-// Step 6: the editor, with this launcher holding its process handle.
-HANDLE StartEditor(const Exchange& exchange, const std::wstring& parameters) {
-  SHELLEXECUTEINFOW info{};
-  info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
-  info.hwnd = nullptr;
-  info.lpVerb = L"open";
-  info.lpFile = exchange.editor.c_str();
-  info.lpParameters = parameters.c_str();
-  info.lpDirectory = exchange.folder.empty() ? nullptr : exchange.folder.c_str();
-  info.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&info)) return INVALID_HANDLE_VALUE;
-  return info.hProcess;
+// A job whose processes the system ends when its last handle closes; null
+// when the system makes none.
+HANDLE KillOnCloseJob() {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
+// The command line of a program: its path in double quotes (a path holds no
+// double quote), then its parameters.
+std::wstring CommandLine(const std::wstring& program, const std::wstring& parameters) {
+  return L"\"" + program + L"\" " + parameters;
+}
+
+// Step 6: the editor, started directly (not through the shell, so no zone
+// check of a downloaded program's mark ever asks the user or refuses), in
+// its job before it runs its first instruction. It may take the foreground,
+// which Windows would otherwise refuse a program started by a console program
+// without a window. Empty when it cannot be started.
+std::optional<Process> StartEditor(const Exchange& exchange, const std::wstring& parameters) {
+  std::wstring command = CommandLine(exchange.editor, parameters);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(exchange.editor.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                      exchange.folder.empty() ? nullptr : exchange.folder.c_str(), &startup, &started)) {
+    return std::nullopt;
+  }
+  // Without a job (a system that makes none, or that does not nest this
+  // launcher's job in the host's) the editor still runs.
+  HANDLE job = KillOnCloseJob();
+  if (job != nullptr && !AssignProcessToJobObject(job, started.hProcess)) {
+    CloseHandle(job);
+    job = nullptr;
+  }
+  AllowSetForegroundWindow(started.dwProcessId);
+  ResumeThread(started.hThread);
+  CloseHandle(started.hThread);
+  return std::optional<Process>(std::in_place, started.hProcess, job);
 }
 
 enum class Ending { kAccepted, kCancelled, kAbandoned };
@@ -345,10 +387,17 @@ enum class Ending { kAccepted, kCancelled, kAbandoned };
 // Step 7: the input exchange file is there while the editor works on it.
 // The editor writes and closes the output file before it deletes the input
 // file, and deletes the input file before it ends, so when its process has
-// ended the files are tested once more before the input counts as orphaned.
-Ending WaitForEditor(const Exchange& exchange, const Process& editor) {
+// ended the files are tested once more. An input file still there then is
+// one the editor could not delete (another program held it): an editor that
+// ended as it should, with exit code 0, has written its whole result or
+// none, so the output file decides, and `input_left` is set. An editor that
+// ended otherwise (crashed, killed) left the input orphaned.
+Ending WaitForEditor(const Exchange& exchange, const Process& editor, bool& input_left) {
   while (Present(exchange.input)) {
-    if (editor.WaitForEnd(kPollPeriodMs) && Present(exchange.input)) return Ending::kAbandoned;
+    if (!editor.WaitForEnd(kPollPeriodMs) || !Present(exchange.input)) continue;
+    if (editor.ExitCode() != 0) return Ending::kAbandoned;
+    input_left = true;
+    break;
   }
   return Present(exchange.output) ? Ending::kAccepted : Ending::kCancelled;
 }
@@ -398,24 +447,28 @@ int Run() {
     at = CodeOf(&CopyClip);
     CopyClip(std::move(*claim.input));
     at = CodeOf(&StartEditor);
-    const HANDLE started = StartEditor(exchange, EditorParameters(KeepRhythmAsked()));
-    if (started == INVALID_HANDLE_VALUE) {
+    const std::optional<Process> editor_process = StartEditor(exchange, EditorParameters(KeepRhythmAsked()));
+    if (!editor_process) {
       DeleteFileW(exchange.input.c_str());  // no editor will ever take it
       Explain(out, "Cannot execute program " + Ansi(exchange.editor));
       out.Close();
       return 1;
     }
-    const Process editor_process(started);
     at = CodeOf(&WaitForEditor);
-    switch (WaitForEditor(exchange, editor_process)) {
+    bool input_left = false;
+    switch (WaitForEditor(exchange, *editor_process, input_left)) {
       case Ending::kAccepted:
         at = CodeOf(&Relay);
         Relay(exchange, out);
         out.Close();
+        // The input file the editor could not delete goes now, so that the
+        // folder looks as after any accepted run.
+        if (input_left) brevant::RemoveFile(exchange.input);
         return 0;
       case Ending::kCancelled:
         out.WriteLine("Cancelled.");
         out.Close();
+        if (input_left) DeleteFileW(exchange.input.c_str());  // the next run replaces it anyway
         return 1;
       case Ending::kAbandoned:
         DeleteFileW(exchange.input.c_str());
@@ -438,8 +491,6 @@ int Run() {
 }  // namespace
 
 int main() {
-  // The shell may hand the start request to extensions that need COM.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   int code = 1;
   try {
     code = Run();
@@ -448,6 +499,5 @@ int main() {
     DWORD put = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
   }
-  if (SUCCEEDED(com)) CoUninitialize();
   return code;
 }

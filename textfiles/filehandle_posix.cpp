@@ -44,6 +44,12 @@ FileHandle FileHandle::CreateForWriting(const NativePath& path) {
   return FileHandle(fd, true);
 }
 
+// Nothing holds a file against deletion here.
+int RemoveFile(const NativePath& path) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+  return CodeOf(errno);
+}
+
 FileHandle FileHandle::StandardInput() { return FileHandle(0, false); }
 FileHandle FileHandle::StandardOutput() { return FileHandle(1, false); }
 FileHandle FileHandle::StandardError() { return FileHandle(2, false); }

@@ -24,8 +24,21 @@ using NativePath = std::wstring;
 using NativePath = std::string;
 #endif
 
+// Virus scanners, indexers and backup tools open a file for a moment once it
+// has been written. On Windows an operation that meets such a hold (a sharing
+// violation, a lock violation, or access denied because the file's deletion
+// is still pending until the other handle closes) is tried again in short
+// steps, for up to this long in all, before its failure counts.
+inline constexpr unsigned kHoldWaitMs = 2000;
+
+// Deletes the file and sees it gone; a missing file is gone already. 0 once
+// it is gone, else the system's error code, after waiting out another
+// process's hold as above (a deletion still pending then is "access denied").
+int RemoveFile(const NativePath& path);
+
 // One open file or standard stream. Owns the handle of a file it opened and
 // closes it when destroyed; a standard stream is borrowed and left open.
+// Opening, reading and writing a file wait out holds as RemoveFile does.
 class FileHandle {
  public:
   static FileHandle OpenForReading(const NativePath& path);

@@ -1,5 +1,7 @@
 #include "formdesc.h"
 
+#include <algorithm>
+
 #include <charconv>
 
 namespace winlayer {
@@ -19,11 +21,7 @@ bool IsWordChar(char c) {
 }
 
 bool IsWord(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (!IsWordChar(c)) return false;
-  }
-  return true;
+  return !s.empty() && std::all_of(s.begin(), s.end(), IsWordChar);
 }
 
 // 'text' with '' for a quote inside it.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <iterator>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace winlayer {
@@ -12,6 +14,12 @@ TApplication Application;
 namespace {
 
 constexpr int kFirstId = 100;
+
+// The window system passes pointers and handles in its integer parameters.
+template <class Pointer>
+Pointer FromInteger(LONG_PTR value) {
+  return reinterpret_cast<Pointer>(value);  // NOLINT(performance-no-int-to-ptr): the system's own convention
+}
 
 [[noreturn]] void RaiseLastError(const char* what) {
   throw std::runtime_error(std::string(what) + " failed (system error " + std::to_string(GetLastError()) + ")");
@@ -42,11 +50,48 @@ int ScreenDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
+ScreenRect FromRect(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
+BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, LPRECT, LPARAM list) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(handle, &info)) {
+    FromInteger<std::vector<Monitor>*>(list)->push_back(
+        {FromRect(info.rcMonitor), (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  }
+  return TRUE;
+}
+
+// Every monitor of the desktop; the primary screen alone when the system
+// lists none.
+std::vector<Monitor> Monitors() {
+  std::vector<Monitor> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  if (monitors.empty()) {
+    monitors.push_back({{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true});
+  }
+  return monitors;
+}
+
+// The rectangle of the window in front, if one is shown.
+std::optional<ScreenRect> ForegroundRect() {
+  HWND window = GetForegroundWindow();
+  RECT rect{};
+  if (window == nullptr || !IsWindowVisible(window) || IsIconic(window) || !GetWindowRect(window, &rect)) {
+    return std::nullopt;
+  }
+  return FromRect(rect);
+}
+
 [[noreturn]] void Unknown(const std::string& object, const std::string& key) {
   throw DescriptionError(0, object + " has no property " + key);
 }
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// A key message that Windows repeats while the key is held down (bit 30 of
+// its parameter: the key was down already).
+bool Repeated(const MSG& msg) { return (msg.lParam & (LPARAM{1} << 30)) != 0; }
 
 }  // namespace
 
@@ -194,7 +239,9 @@ void TForm::Realize(const ObjectDescription& description) {
       }
     } else if (key == "BorderStyle" || key == "Position") {
       if (value != (key == "BorderStyle" ? "bsDialog" : "poDesktopCenter")) {
-        throw DescriptionError(0, key + " " + value + " is not supported");
+        std::string message = key;
+        message.append(" ").append(value).append(" is not supported");
+        throw DescriptionError(0, message);
       }
     } else if (key == "OnCreate") {
       OnCreate = handler(key, value);
@@ -227,7 +274,7 @@ void TForm::Realize(const ObjectDescription& description) {
   window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background) + 1);
+  window_class.hbrBackground = FromInteger<HBRUSH>(static_cast<LONG_PTR>(background) + 1);
   window_class.lpszClassName = class_name_.c_str();
   if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) RaiseLastError("RegisterClass");
 
@@ -243,7 +290,8 @@ void TForm::Realize(const ObjectDescription& description) {
 
   // Controls are made in tab order, which is also the order Tab follows.
   std::vector<const ObjectDescription*> children;
-  for (const ObjectDescription& child : description.children) children.push_back(&child);
+  std::transform(description.children.begin(), description.children.end(), std::back_inserter(children),
+                 [](const ObjectDescription& child) { return &child; });
   auto tab_order = [](const ObjectDescription* child) {
     const std::string* value = child->Find("TabOrder");
     return value == nullptr ? 0 : IntegerValue("TabOrder", *value);
@@ -326,7 +374,7 @@ void TForm::CreateControl(const ObjectDescription& description, TPublisher& publ
   control.form_ = this;
   control.handle_ = CreateWindowExW(ex_style, window_class, caption.c_str(), style, Scale(left), Scale(top),
                                     Scale(width), Scale(height), handle_,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Application.Instance(), nullptr);
+                                    FromInteger<HMENU>(id), Application.Instance(), nullptr);
   if (control.handle_ == nullptr) RaiseLastError("CreateWindow");
   SendMessageW(control.handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   // The text area takes text of any length.
@@ -340,10 +388,11 @@ void TForm::Show() {
   GetWindowRect(handle_, &window);
   const int width = window.right - window.left;
   const int height = window.bottom - window.top;
-  // Centred on the whole desktop, every monitor together.
-  const int x = GetSystemMetrics(SM_XVIRTUALSCREEN) + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2;
-  const int y = GetSystemMetrics(SM_YVIRTUALSCREEN) + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2;
-  SetWindowPos(handle_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Centred on the monitor of the window that was in front when the program
+  // started (the host's), never across two monitors.
+  const std::vector<Monitor> monitors = Monitors();
+  const ScreenPoint at = CentredPlacement(width, height, monitors, Application.foreground_);
+  SetWindowPos(handle_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(handle_, SW_SHOWNORMAL);
   SetForegroundWindow(handle_);
   if (!tab_order_.empty()) tab_order_.front()->SetFocus();
@@ -351,25 +400,24 @@ void TForm::Show() {
   UpdateWindow(handle_);
 }
 
-TControl* TForm::ControlOf(HWND hwnd) const {
-  for (TControl* control : tab_order_) {
-    if (control->handle_ == hwnd) return control;
-  }
-  return nullptr;
+namespace {
+
+// The control of `list` whose window is `hwnd`, or null.
+template <class Control>
+Control* WithHandle(const std::vector<Control*>& list, HWND hwnd) {
+  const auto found = std::find_if(list.begin(), list.end(), [&](const Control* c) { return c->Handle() == hwnd; });
+  return found == list.end() ? nullptr : *found;
 }
 
-TButton* TForm::ButtonOf(HWND hwnd) const {
-  for (TButton* button : buttons_) {
-    if (button->handle_ == hwnd) return button;
-  }
-  return nullptr;
-}
+}  // namespace
+
+TControl* TForm::ControlOf(HWND hwnd) const { return WithHandle(tab_order_, hwnd); }
+
+TButton* TForm::ButtonOf(HWND hwnd) const { return WithHandle(buttons_, hwnd); }
 
 TButton* TForm::DefaultButton() const {
-  for (TButton* button : buttons_) {
-    if (button->default_) return button;
-  }
-  return nullptr;
+  const auto found = std::find_if(buttons_.begin(), buttons_.end(), [](const TButton* b) { return b->default_; });
+  return found == buttons_.end() ? nullptr : *found;
 }
 
 TButton* TForm::MnemonicButton(wchar_t c) const {
@@ -424,7 +472,10 @@ void TForm::MoveFocus(bool backwards) {
 // Shift+Tab move the focus (also out of the text area), Escape does nothing,
 // Enter presses the focused button or else the default button (but breaks the
 // line in a text area that wants returns), Alt and a button's underlined
-// letter presses that button.
+// letter presses that button. One key press presses one button at most: the
+// repeats of a key held down press none (whether or not the system marks
+// them as repeats), so holding Enter a little long never runs the
+// transformation and then accepts unseen.
 bool TForm::PreTranslate(const MSG& msg) {
   if (handle_ == nullptr || (msg.hwnd != handle_ && !IsChild(handle_, msg.hwnd))) return false;
   HWND focus = GetFocus();
@@ -436,15 +487,20 @@ bool TForm::PreTranslate(const MSG& msg) {
       }
       if (msg.wParam == VK_ESCAPE) return true;
       if (msg.wParam == VK_RETURN) {
-        if (TButton* button = ButtonOf(focus)) {
-          button->Click();
-          return true;
-        }
         auto* memo = dynamic_cast<TMemo*>(ControlOf(focus));
         if (memo != nullptr && memo->WantReturns()) return false;
-        if (TButton* button = DefaultButton()) button->Click();
+        if (Repeated(msg) || pressing_key_ == VK_RETURN) return true;
+        pressing_key_ = VK_RETURN;
+        if (TButton* button = ButtonOf(focus)) {
+          button->Click();
+        } else if (TButton* default_button = DefaultButton()) {
+          default_button->Click();
+        }
         return true;
       }
+      return false;
+    case WM_KEYUP:
+      if (msg.wParam == pressing_key_) pressing_key_ = 0;
       return false;
     case WM_CHAR:
       // Escape and Tab reach no control as characters either.
@@ -452,14 +508,14 @@ bool TForm::PreTranslate(const MSG& msg) {
       // On a button, the underlined letter alone presses its button.
       if (ButtonOf(focus) != nullptr) {
         if (TButton* button = MnemonicButton(static_cast<wchar_t>(msg.wParam))) {
-          button->Click();
+          if (!Repeated(msg)) button->Click();
           return true;
         }
       }
       return false;
     case WM_SYSCHAR:
       if (TButton* button = MnemonicButton(static_cast<wchar_t>(msg.wParam))) {
-        button->Click();
+        if (!Repeated(msg)) button->Click();
         return true;
       }
       return false;
@@ -470,11 +526,11 @@ bool TForm::PreTranslate(const MSG& msg) {
 
 LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    auto* form = static_cast<TForm*>(FromInteger<CREATESTRUCTW*>(lparam)->lpCreateParams);
     form->handle_ = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
   }
-  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* form = FromInteger<TForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (form == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
   return form->OnMessage(message, wparam, lparam);
 }
@@ -483,7 +539,7 @@ LRESULT TForm::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
       if (HIWORD(wparam) == BN_CLICKED) {
-        if (TButton* button = ButtonOf(reinterpret_cast<HWND>(lparam))) button->Click();
+        if (TButton* button = ButtonOf(FromInteger<HWND>(lparam))) button->Click();
         return 0;
       }
       break;
@@ -500,6 +556,8 @@ LRESULT TForm::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (wparam && OnClose) Application.Dispatch(OnClose, this);
       return 0;
     case WM_ACTIVATE:
+      // A key let go while another window was in front is let go here too.
+      pressing_key_ = 0;
       // The focus comes back to the control that had it.
       if (LOWORD(wparam) == WA_INACTIVE) {
         HWND focus = GetFocus();
@@ -530,6 +588,7 @@ LRESULT TForm::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void TApplication::Initialize() {
   instance_ = GetModuleHandleW(nullptr);
+  foreground_ = ForegroundRect();
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD got = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

@@ -16,12 +16,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formdesc.h"
 #include "memotext.h"
+#include "placement.h"
 
 namespace winlayer {
 
@@ -151,6 +153,9 @@ class TForm : public TObject {
   HWND handle_ = nullptr;
   HFONT font_ = nullptr;
   HWND last_focus_ = nullptr;
+  // The key whose press pressed a button, until it is let go: its repeats
+  // press nothing.
+  WPARAM pressing_key_ = 0;
   int text_height_ = 13;
   int design_text_height_ = 13;
   int client_width_ = 0;
@@ -203,6 +208,9 @@ class TApplication {
 
   HINSTANCE instance_ = nullptr;
   std::wstring title_;
+  // The window in front when the program started: the main form opens on
+  // its monitor.
+  std::optional<ScreenRect> foreground_;
   TForm* main_form_ = nullptr;
   bool terminated_ = false;
 };

@@ -1,5 +1,7 @@
 #include "memotext.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -145,18 +147,14 @@ bool DecodeCodePage(unsigned code_page, std::string_view bytes, std::wstring& te
   if (wide <= 0) return false;
   text.resize(static_cast<std::size_t>(wide));
   if (MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(), wide) != wide) return false;
-  for (wchar_t& c : text) {
-    if (c == L'\0') c = kNulStandIn;
-  }
+  std::replace(text.begin(), text.end(), L'\0', kNulStandIn);
   return true;
 }
 
 std::string EncodeCodePage(unsigned code_page, std::wstring_view text) {
   if (text.empty() || text.size() > 0x7FFFFFFF) return {};
   std::wstring copy(text);
-  for (wchar_t& c : copy) {
-    if (c == kNulStandIn) c = L'\0';
-  }
+  std::replace(copy.begin(), copy.end(), kNulStandIn, L'\0');
   const int size = static_cast<int>(copy.size());
   const int narrow = WideCharToMultiByte(code_page, 0, copy.data(), size, nullptr, 0, nullptr, nullptr);
   if (narrow <= 0) return {};

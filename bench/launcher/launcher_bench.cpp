@@ -9,8 +9,12 @@
 //    to two cats of the same 30 MB file into the same kind of pipe: this
 //    program's own plain copy loop (launcher_bench --copy FILE: 64 KiB
 //    ReadFile, WriteFile to standard output) and `cmd /c type`.
+// 3. Holds: the same latency when another program (the tests' file_holder,
+//    a stand-in for a virus scanner) holds an exchange file, and how long
+//    after the hold's end the launcher goes on.
 //
-// Usage: launcher_bench FOLDER   (FOLDER holds Brevant.exe and standin_editor.exe)
+// Usage: launcher_bench FOLDER [--latency]   (FOLDER holds Brevant.exe,
+// standin_editor.exe and file_holder.exe; --latency: the first table only)
 // Prints Markdown tables.
 #include <windows.h>
 
@@ -21,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_holder.h"
 #include "winfiles.h"
 
 namespace {
@@ -133,7 +138,7 @@ class Folder {
     for (const wchar_t* name : {L"Brevant.exe", L"BrevantApp.exe", L"BV_OUTPUT.$$$", L"BV_INPUT.$$$"})
       DeleteFileW((path_ + name).c_str());
     RemoveDirectoryW(path_.c_str());
-    for (const wchar_t* suffix : {L"", L".input", L".start", L".end"}) DeleteFileW((log_ + suffix).c_str());
+    for (const wchar_t* suffix : {L"", L".input", L".start", L".end", L".pid"}) DeleteFileW((log_ + suffix).c_str());
   }
   const std::wstring& path() const { return path_; }
   const std::wstring& log() const { return log_; }
@@ -170,6 +175,73 @@ void Latency(const Folder& folder, int runs) {
   const Stats s = Summarise(latency);
   std::printf("| editor's end to launcher's exit, %d runs, editor working 50-950 ms | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
               runs, s.min, s.median, s.mean, s.p90, s.max);
+}
+
+// One hand-off with a holder on `file` (share modes, time), started once the
+// stand-in editor has started and before it ends: the editor's end to the
+// launcher's exit, and the hold's end to the launcher's exit (negative when
+// the launcher ended before the hold did).
+struct HeldRun {
+  double after_editor_ms = 0;
+  double after_hold_ms = 0;
+  DWORD exit_code = 0;
+};
+
+HeldRun RunHeld(const Folder& folder, const std::wstring& programs, const wchar_t* file, const wchar_t* share,
+                DWORD hold_ms, const std::wstring& options) {
+  HANDLE started = CreateEventW(nullptr, TRUE, FALSE, L"BrevantStandinStarted");
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, L"BrevantStandinRelease");
+  SetEnvironmentVariableW(L"BREVANT_STANDIN_ROLE", L"hold-accept");
+  Run run;
+  std::thread launcher([&] { run = folder.Launch(MakeClip(2000)); });
+  WaitForSingleObject(started, 20000);
+  long long hold_end = 0;
+  {
+    holdertest::FileHolder holder(programs + L"file_holder.exe", folder.path() + file, share, hold_ms, options);
+    holder.WaitHolding();
+    SetEvent(release);
+    std::thread watch([&] {
+      holder.Finish();
+      hold_end = Now();
+    });
+    launcher.join();
+    watch.join();
+  }
+  CloseHandle(started);
+  CloseHandle(release);
+  DeleteFileW((folder.path() + L"BV_INPUT.$$$").c_str());
+  return {Ms(run.ended - Stamp(folder.log() + L".end")), Ms(run.ended - hold_end), run.exit_code};
+}
+
+void Holds(const Folder& folder, const std::wstring& programs, int runs) {
+  const struct {
+    const char* what;
+    const wchar_t* file;
+    const wchar_t* share;
+    DWORD hold_ms;
+    const wchar_t* options;
+  } cases[] = {
+      {"result held 300 ms when the launcher comes to relay it", L"BV_OUTPUT.$$$", L"w", 300, L"--create"},
+      {"result held 10 s (the launcher gives up: failure report)", L"BV_OUTPUT.$$$", L"w", 10000, L"--create"},
+      {"input deletion pending 300 ms (holder shares delete)", L"BV_INPUT.$$$", L"rwd", 300, L""},
+      {"input kept 5 s (no delete sharing): the editor cannot delete it, the launcher relays, tries 2 s",
+       L"BV_INPUT.$$$", L"rw", 5000, L""},
+  };
+  std::printf("| hold, %d runs each | editor's end to exit, median ms | hold's end to exit, median ms | exit code |\n"
+              "|---|---:|---:|---:|\n",
+              runs);
+  for (const auto& c : cases) {
+    std::vector<double> after_editor, after_hold;
+    DWORD exit_code = 0;
+    for (int i = 0; i < runs; ++i) {
+      const HeldRun held = RunHeld(folder, programs, c.file, c.share, c.hold_ms, c.options);
+      after_editor.push_back(held.after_editor_ms);
+      after_hold.push_back(held.after_hold_ms);
+      exit_code = held.exit_code;
+    }
+    std::printf("| %s | %.1f | %.1f | %lu |\n", c.what, Summarise(after_editor).median, Summarise(after_hold).median,
+                exit_code);
+  }
 }
 
 void Throughput(const Folder& folder, int runs) {
@@ -260,8 +332,11 @@ int wmain(int argc, wchar_t** argv) {
   folder.Launch("warm\r\n");
   std::printf("| latency | min ms | median ms | mean ms | p90 ms | max ms |\n|---|---:|---:|---:|---:|---:|\n");
   Latency(folder, 20);
+  if (argc > 2 && std::wstring(argv[2]) == L"--latency") return 0;
   std::printf("\n");
   Throughput(folder, 5);
+  std::printf("\n");
+  Holds(folder, programs, 5);
   if (window != nullptr) DestroyWindow(window);
   return 0;
 }

@@ -275,6 +275,12 @@ bool Process::Wait(DWORD timeout_ms, DWORD* exit_code) {
   return true;
 }
 
+void Process::Kill() {
+  if (handle_ == nullptr) return;
+  TerminateProcess(handle_, 1);
+  WaitForSingleObject(handle_, 5000);
+}
+
 Process StartEditor(const ExchangeFolder& folder, const std::wstring& arguments) {
   return Process(folder / L"BrevantApp.exe", arguments, folder.path());
 }
@@ -355,6 +361,15 @@ void EditorWindow::Keys(const std::vector<WORD>& keys) const {
   for (WORD key : keys) Send({Key(key, false), Key(key, true)});
 }
 
+void EditorWindow::Hold(WORD key, int repeats) const {
+  Activate();
+  for (int i = 0; i <= repeats; ++i) {
+    Send({Key(key, false)});
+    Sleep(30);  // about the system's repeat rate
+  }
+  Send({Key(key, true)});
+}
+
 void EditorWindow::Chord(WORD modifier, WORD key) const {
   Activate();
   Send({Key(modifier, false), Key(key, false), Key(key, true), Key(modifier, true)});
@@ -386,6 +401,9 @@ MessageBoxSeen DismissMessageBox(DWORD timeout_ms) {
   return seen;
 }
 
+// A window whose process has ended (an editor that its launcher's end took
+// along) may linger a moment: it is waited for too, so that the next case
+// never finds it.
 void EndStrayEditors() {
   for (int i = 0; i < 10; ++i) {
     HWND hwnd = FindWindowW(L"TMain", nullptr);
@@ -393,10 +411,12 @@ void EndStrayEditors() {
     DWORD id = 0;
     GetWindowThreadProcessId(hwnd, &id);
     HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-    if (process == nullptr) return;
-    TerminateProcess(process, 99);
-    WaitForSingleObject(process, 5000);
-    CloseHandle(process);
+    if (process != nullptr) {
+      TerminateProcess(process, 99);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
+    WaitFor(5000, [&] { return !IsWindow(hwnd); });
   }
 }
 

@@ -34,6 +34,7 @@ struct Programs {
   std::wstring editor;    // BrevantApp.exe
   std::wstring launcher;  // Brevant.exe
   std::wstring data;      // tests/data
+  std::wstring holder;    // file_holder.exe, the stand-in for a virus scanner
 };
 Programs& Under();
 
@@ -75,6 +76,8 @@ class Process {
   bool started() const { return handle_ != nullptr; }
   // Waits for the end; false (and the process killed) on a time-out.
   bool Wait(DWORD timeout_ms, DWORD* exit_code = nullptr);
+  // Ends it at once, as the task manager does.
+  void Kill();
   DWORD id() const { return id_; }
 
  private:
@@ -111,6 +114,8 @@ class EditorWindow {
   // Real keys through the input queue, with the window in front.
   void Keys(const std::vector<WORD>& keys) const;  // each pressed and let go in turn
   void Chord(WORD modifier, WORD key) const;       // e.g. Alt+O, Ctrl+Z, Shift+Tab
+  // Holds the key down: one press, `repeats` repeated presses, then let go.
+  void Hold(WORD key, int repeats) const;
   void Activate() const;
 
  private:
@@ -152,6 +157,7 @@ class Handoff {
   Handoff(const Handoff&) = delete;
   Handoff& operator=(const Handoff&) = delete;
   LauncherResult Finish(DWORD timeout_ms = kTimeoutMs);
+  void KillLauncher() { launcher_.Kill(); }
 
  private:
   std::wstring in_path_, out_path_;

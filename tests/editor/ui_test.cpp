@@ -3,11 +3,13 @@
 // real keys and check what the launcher prints and the files left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "file_holder.h"
 #include "ui_driver.h"
 
 namespace uitest {
@@ -39,6 +41,11 @@ TEST_F(Editor, ExampleAWithEnterThenEnter) {
   EXPECT_EQ(editor.Caption(), L"Brevantapp");
   EXPECT_EQ(editor.Text(), Widen(clip));
   EXPECT_EQ(editor.Focus(), editor.copy());
+  // With one screen, centred on it.
+  RECT frame{};
+  GetWindowRect(editor.window(), &frame);
+  EXPECT_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2);
+  EXPECT_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2);
 
   editor.Keys({VK_RETURN});  // the default button: the transformation
   EXPECT_TRUE(Shows(editor, Widen(Data(L"example-a.expected"))));
@@ -179,6 +186,26 @@ TEST_F(Editor, EnterInTheTextBreaksTheLineAltOAccepts) {
   EXPECT_EQ(result.out, std::string("\r\n").append(clip));
 }
 
+// Enter held down a little long: its repeats press no further button, so
+// the transformation runs once and OK waits for the next press.
+TEST_F(Editor, HeldEnterPressesOneButton) {
+  const std::string clip = Data(L"example-a.clip");
+  Handoff handoff(folder, clip);
+  EditorWindow editor;
+  ASSERT_TRUE(editor.Found());
+  editor.Hold(VK_RETURN, 6);
+  EXPECT_TRUE(Shows(editor, Widen(Data(L"example-a.expected"))));
+  EXPECT_EQ(editor.Focus(), editor.ok());
+  EXPECT_TRUE(NoMessageBoxFor(300));
+  EXPECT_TRUE(editor.IsOpen());
+  EXPECT_FALSE(Exists(folder / kOutput));
+  editor.Keys({VK_RETURN});
+  EXPECT_TRUE(editor.WaitClosed());
+  const LauncherResult result = handoff.Finish();
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.out, Data(L"example-a.expected"));
+}
+
 // Ctrl+Z right after the transformation brings the text back as it was.
 TEST_F(Editor, TheTransformationIsOneUndoableStep) {
   const std::string clip = Data(L"example-b.clip");
@@ -251,6 +278,101 @@ TEST_F(Editor, UnwritableOutputKeepsTheWindowOpen) {
   const LauncherResult result = handoff.Finish();
   EXPECT_EQ(result.exit_code, 1u);
   EXPECT_EQ(result.out, kCancelled);
+}
+
+// ---------------------------------------------------------------------------
+// Other programs (virus scanners, indexers, backup tools) that hold an
+// exchange file for a while.
+
+// A holder on the input file when the user ends: briefly, or for longer than
+// the editor waits (then the launcher decides by the output file); without
+// delete sharing, or with it, so that the deletion stays pending. OK is
+// accepted and relayed, Cancel is cancelled.
+TEST_F(Editor, InputHeldAtTheEndOfTheRun) {
+  const std::string clip = Data(L"example-a.clip");
+  for (const bool ok : {true, false}) {
+    for (const wchar_t* share : {L"rw", L"rwd"}) {
+      for (const DWORD hold_ms : {500u, 5000u}) {
+        const std::string name = std::string(ok ? "OK" : "Cancel") + ", holder sharing " + Narrow(share) + " for " +
+                                 std::to_string(hold_ms) + " ms";
+        SCOPED_TRACE(name);
+        ExchangeFolder exchange;
+        Handoff handoff(exchange, clip);
+        EditorWindow editor;
+        ASSERT_TRUE(editor.Found());
+        holdertest::FileHolder holder(Under().holder, exchange / kInput, share, hold_ms);
+        ASSERT_TRUE(holder.WaitHolding());
+        const DWORD pressed = GetTickCount();
+        editor.Click(ok ? editor.ok() : editor.cancel());
+        const LauncherResult result = handoff.Finish();
+        const DWORD took = GetTickCount() - pressed;
+        EXPECT_TRUE(result.ended);
+        EXPECT_TRUE(editor.WaitClosed(0));
+        EXPECT_EQ(result.exit_code, ok ? 0u : 1u);
+        EXPECT_EQ(result.out, ok ? clip : kCancelled);
+        EXPECT_EQ(holder.Finish(), 0u);
+        // Only a holder that keeps the deletion from happening at all, for
+        // longer than both programs wait, may leave the input file; the next
+        // run replaces it.
+        std::vector<std::wstring> names = exchange.Names();
+        const auto input = std::find(names.begin(), names.end(), kInput);
+        if (input != names.end()) {
+          EXPECT_TRUE(std::wstring_view(share) == L"rw" && hold_ms > 4000) << "the input file was left";
+          names.erase(input);
+        }
+        EXPECT_EQ(names, ok ? std::vector<std::wstring>{kOutput} : std::vector<std::wstring>{});
+        std::printf("[ %s: the launcher ended %lu ms after the press ]\n", name.c_str(), took);
+      }
+    }
+  }
+}
+
+// A holder that takes the input file the moment the launcher has closed it,
+// before the editor starts, and keeps it without any sharing until about a
+// second after: the editor waits, loads the whole clip and shows no error.
+TEST_F(Editor, InputHeldAtLoad) {
+  const std::string clip = Data(L"example-b.clip");
+  holdertest::FileHolder holder(Under().holder, folder / kInput, L"-", 1500, L"--wait");
+  Handoff handoff(folder, clip);
+  ASSERT_TRUE(holder.WaitHolding());
+  const DWORD held = GetTickCount();
+  EditorWindow editor;
+  ASSERT_TRUE(editor.Found());
+  const DWORD shown = GetTickCount() - held;
+  EXPECT_TRUE(NoMessageBoxFor(300));
+  EXPECT_EQ(editor.Text(), Widen(clip));
+  EXPECT_EQ(holder.Finish(), 0u);
+  EXPECT_GE(shown, 1000u) << "the editor did not meet the holder";
+  editor.Click(editor.ok());
+  const LauncherResult result = handoff.Finish();
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.out, clip);
+  std::printf("[ the window showed %lu ms after the holder took the input file ]\n", shown);
+}
+
+// The launcher killed while the window is open takes the window with it, so
+// no old window can answer a later run.
+TEST_F(Editor, KilledLauncherTakesTheWindowAlong) {
+  {
+    Handoff handoff(folder, Data(L"example-a.clip"));
+    EditorWindow editor;
+    ASSERT_TRUE(editor.Found());
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, editor.ProcessId());
+    ASSERT_NE(process, nullptr);
+    handoff.KillLauncher();
+    EXPECT_EQ(WaitForSingleObject(process, 1000), WAIT_OBJECT_0) << "the editor outlived its launcher";
+    CloseHandle(process);
+    EXPECT_FALSE(editor.IsOpen());
+  }
+  const std::string other = Data(L"example-b.clip");
+  Handoff handoff(folder, other);
+  EditorWindow editor;
+  ASSERT_TRUE(editor.Found());
+  EXPECT_EQ(editor.Text(), Widen(other));
+  editor.Click(editor.ok());
+  const LauncherResult result = handoff.Finish();
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.out, other);
 }
 
 // Bytes pass through unchanged: load, an edit elsewhere, the transformation
@@ -336,6 +458,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   using uitest::WindowsPath;
-  uitest::Under() = {WindowsPath(argv[1]), WindowsPath(argv[2]), WindowsPath(argv[3])};
+  const char* holder = std::getenv("BREVANT_FILE_HOLDER");
+  uitest::Under() = {WindowsPath(argv[1]), WindowsPath(argv[2]), WindowsPath(argv[3]),
+                     holder != nullptr ? WindowsPath(holder) : std::wstring()};
   return RUN_ALL_TESTS();
 }

@@ -1,7 +1,9 @@
 // The window layer's pure parts: how clip bytes are shown and written back,
-// the lines of a text, the command line, window descriptions, error texts.
+// the lines of a text, the command line, window descriptions, error texts,
+// where the window opens.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "formdesc.h"
 #include "forms.h"
 #include "memotext.h"
+#include "placement.h"
 
 namespace winlayer {
 namespace {
@@ -168,6 +171,48 @@ TEST(ErrorBox, SentenceAndProgramTitle) {
   EXPECT_EQ(ProgramTitle(L"C:\\Tools\\BrevantApp.exe"), L"Brevantapp");
   EXPECT_EQ(ProgramTitle(L"BREVANTAPP.EXE"), L"Brevantapp");
   EXPECT_EQ(ProgramTitle(L"Z:\\a.b\\xY"), L"xy");
+}
+
+// The window (406 x 349 at 96 pixels per inch, frame included) opens centred
+// on the monitor that holds the foreground window, else on the primary one.
+TEST(Placement, CentredOnTheForegroundWindowsMonitor) {
+  constexpr int kWidth = 406, kHeight = 349;
+  const Monitor primary{{0, 0, 1920, 1080}, true};
+  const Monitor right{{1920, 0, 3840, 1080}, false};
+  const struct {
+    const char* layout;
+    std::vector<Monitor> monitors;
+    std::optional<ScreenRect> foreground;
+    ScreenPoint expected;
+  } cases[] = {
+      // With one monitor, as the whole desktop centres it.
+      {"one monitor", {{{0, 0, 1280, 1024}, true}}, ScreenRect{100, 100, 900, 700}, {437, 337}},
+      {"two side by side, host on the right one", {primary, right}, ScreenRect{2000, 100, 3000, 900}, {2677, 365}},
+      {"two side by side, host on the primary one", {primary, right}, ScreenRect{100, 100, 900, 900}, {757, 365}},
+      {"host across the gap, mostly on the right", {primary, right}, ScreenRect{1800, 100, 2600, 900}, {2677, 365}},
+      {"host maximised on the right, its frame over the edge", {primary, right}, ScreenRect{1912, -8, 3848, 1048},
+       {2677, 365}},
+      {"one above the other", {primary, {{0, -1080, 1920, 0}, false}}, ScreenRect{100, -900, 800, -300},
+       {757, -715}},
+      {"a monitor at negative coordinates", {primary, {{-1280, 0, 0, 1024}, false}},
+       ScreenRect{-1000, 200, -300, 700}, {-843, 337}},
+      // The desktop's middle would lie in the corner that no monitor fills.
+      {"an L shape", {primary, right, {{0, 1080, 1920, 2160}, false}}, ScreenRect{200, 1200, 1000, 1900},
+       {757, 1445}},
+      {"a monitor smaller than the window", {primary, {{1920, 0, 2240, 240}, false}}, ScreenRect{1930, 10, 2200, 200},
+       {1920, 0}},
+      {"no foreground window", {{{-1920, 0, 0, 1080}, false}, primary}, std::nullopt, {757, 365}},
+      {"a foreground window on no monitor (minimised)", {{{-1920, 0, 0, 1080}, false}, primary},
+       ScreenRect{-32000, -32000, -31840, -31970}, {757, 365}},
+      {"no monitor marked primary", {{{-1920, 0, 0, 1080}, false}, right}, std::nullopt, {-1163, 365}},
+      {"no monitor at all", {}, ScreenRect{0, 0, 100, 100}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const ScreenPoint at = CentredPlacement(kWidth, kHeight, c.monitors, c.foreground);
+    EXPECT_EQ(at.x, c.expected.x);
+    EXPECT_EQ(at.y, c.expected.y);
+  }
 }
 
 }  // namespace

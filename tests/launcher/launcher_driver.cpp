@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 
 #include "winfiles.h"
@@ -104,8 +105,12 @@ StandinLog::StandinLog()
 
 std::wstring StandinLog::directory() const { return Wide(Line(1)) + L"\\"; }
 
+DWORD StandinLog::process_id() const {
+  return static_cast<DWORD>(std::strtoul(Contents(path_ + L".pid").c_str(), nullptr, 10));
+}
+
 void StandinLog::Clear() const {
-  for (const wchar_t* suffix : {L"", L".input", L".start", L".end"}) DeleteFileW((path_ + suffix).c_str());
+  for (const wchar_t* suffix : {L"", L".input", L".start", L".end", L".pid"}) DeleteFileW((path_ + suffix).c_str());
 }
 
 std::string StandinLog::Line(int index) const {

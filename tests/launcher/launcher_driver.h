@@ -84,6 +84,7 @@ class StandinLog {
   // The stand-in's working directory, as a folder path ending in a backslash.
   std::wstring directory() const;
   std::string input() const { return Contents(path_ + L".input"); }
+  DWORD process_id() const;
 
  private:
   void Clear() const;

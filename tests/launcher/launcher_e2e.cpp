@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
 
+#include "file_holder.h"
 #include "launcher_driver.h"
 #include "winfiles.h"
 
@@ -131,14 +133,24 @@ TEST_F(LauncherTest, KeepRhythmIsHandedOnOtherArgumentsAreIgnored) {
   }
 }
 
+// Also when another program holds it for a moment, with or without letting
+// it be deleted meanwhile.
 TEST_F(LauncherTest, StaleResultIsDeletedBeforeTheEditorStarts) {
-  ExchangeFolder folder(L"stale");
-  WriteBytes(folder / L"BV_OUTPUT.$$$", "old result\r\n");
-  SetRole({L"cancel"}, log_);
-  const Outcome outcome = RunLauncher(folder, "a\r\n");
-  EXPECT_EQ(outcome.exit_code, 1u);
-  EXPECT_EQ(outcome.out, "Cancelled.\r\n");
-  EXPECT_EQ(folder.Entries(), kPrograms);
+  for (const wchar_t* share : {L"", L"rw", L"rwd"}) {
+    SCOPED_TRACE(Narrow(share));
+    ExchangeFolder folder(L"stale");
+    WriteBytes(folder / L"BV_OUTPUT.$$$", "old result\r\n");
+    std::optional<holdertest::FileHolder> holder;
+    if (*share != L'\0') {
+      holder.emplace(OwnFolder() + L"file_holder.exe", folder / L"BV_OUTPUT.$$$", share, 500);
+      ASSERT_TRUE(holder->WaitHolding());
+    }
+    SetRole({L"cancel"}, log_);
+    const Outcome outcome = RunLauncher(folder, "a\r\n");
+    EXPECT_EQ(outcome.exit_code, 1u);
+    EXPECT_EQ(outcome.out, "Cancelled.\r\n");
+    EXPECT_EQ(folder.Entries(), kPrograms);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -203,24 +215,7 @@ TEST_F(LauncherTest, StaleResultThatCannotBeDeletedStopsTheHandOff) {
   }
 }
 
-TEST_F(LauncherTest, ResultThatCannotBeOpenedStaysInPlace) {
-  ExchangeFolder folder(L"locked result");
-  SetRole({L"locked"}, log_);
-  ExpectReport(RunLauncher(folder, "a\r\n"), "I/O error 32\\.");
-  EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_OUTPUT.$$$"}));
-}
-
-TEST_F(LauncherTest, ClosedStandardOutputIsReportedOnStandardError) {
-  ExchangeFolder folder(L"closed output");
-  SetRole({L"accept"}, log_);
-  const Outcome outcome = Launcher(folder, "a\r\n", L"", true).Finish();
-  EXPECT_EQ(outcome.exit_code, 1u);
-  EXPECT_TRUE(std::regex_match(outcome.err, std::regex(ReportPattern("I/O error (109|232)\\.")))) << outcome.err;
-}
-
-// ---------------------------------------------------------------------------
-// Two launchers in one folder.
-
+// The stand-in of role "hold" signals its start and waits for its release.
 class Events {
  public:
   Events()
@@ -237,6 +232,59 @@ class Events {
  private:
   HANDLE started_, release_;
 };
+
+// A program that holds the result when the launcher comes to relay it is
+// waited out for 2 s; after that the failure report ends the run, and the
+// file stays. The host never waits much longer than that.
+TEST_F(LauncherTest, HeldResultIsWaitedForUpToTwoSeconds) {
+  const struct {
+    const char* name;
+    DWORD hold_ms;
+    bool relayed;
+  } cases[] = {{"held for 1 s", 1000, true}, {"held for 10 s", 10000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExchangeFolder folder(L"held result");
+    Events events;
+    SetRole({L"hold-accept"}, log_);
+    Launcher launcher(folder, "a\r\n");
+    ASSERT_TRUE(events.WaitStarted());
+    // Made now, as a scanner would hold a file the moment it appears; the
+    // editor may still write it, the launcher may not read it.
+    std::optional<holdertest::FileHolder> holder;
+    holder.emplace(OwnFolder() + L"file_holder.exe", folder / L"BV_OUTPUT.$$$", L"w", c.hold_ms, L"--create");
+    ASSERT_TRUE(holder->WaitHolding());
+    const DWORD released = GetTickCount();
+    events.Release();
+    const Outcome outcome = launcher.Finish();
+    const DWORD waited = GetTickCount() - released;
+    if (c.relayed) {
+      EXPECT_EQ(outcome.exit_code, 0u);
+      EXPECT_EQ(outcome.out, "a\r\n");
+      EXPECT_GE(waited, 900u);
+    } else {
+      ExpectReport(outcome, "I/O error 32\\.");
+      EXPECT_GE(waited, 2000u);
+      EXPECT_LT(waited, 4000u);
+      EXPECT_EQ(holder->Finish(0), 99u) << "the holder should still hold the file";
+    }
+    holder.reset();
+    EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_OUTPUT.$$$"}));
+    EXPECT_EQ(Contents(folder / L"BV_OUTPUT.$$$"), "a\r\n");
+    std::printf("[ %s: launcher ended %lu ms after the editor was released ]\n", c.name, waited);
+  }
+}
+
+TEST_F(LauncherTest, ClosedStandardOutputIsReportedOnStandardError) {
+  ExchangeFolder folder(L"closed output");
+  SetRole({L"accept"}, log_);
+  const Outcome outcome = Launcher(folder, "a\r\n", L"", true).Finish();
+  EXPECT_EQ(outcome.exit_code, 1u);
+  EXPECT_TRUE(std::regex_match(outcome.err, std::regex(ReportPattern("I/O error (109|232)\\.")))) << outcome.err;
+}
+
+// ---------------------------------------------------------------------------
+// Two launchers in one folder.
 
 TEST_F(LauncherTest, SecondLauncherInTheSameFolderTouchesNothing) {
   ExchangeFolder folder(L"two launchers");
@@ -260,25 +308,28 @@ TEST_F(LauncherTest, SecondLauncherInTheSameFolderTouchesNothing) {
   EXPECT_EQ(folder.Entries(), kPrograms);
 }
 
-TEST_F(LauncherTest, KilledLauncherLeavesNoLockBehind) {
+// A killed launcher takes its editor along at once and leaves no lock: the
+// next run hands off as usual, replacing the input file the killed one left.
+TEST_F(LauncherTest, KilledLauncherTakesItsEditorAlong) {
   ExchangeFolder folder(L"killed launcher");
   {
     Events events;
     SetRole({L"hold"}, log_);
     Launcher first(folder, "first clip\r\n");
     ASSERT_TRUE(events.WaitStarted());
+    HANDLE editor = OpenProcess(SYNCHRONIZE, FALSE, log_.process_id());
+    ASSERT_NE(editor, nullptr);
     first.Kill();
-    events.Release();
+    EXPECT_EQ(WaitForSingleObject(editor, 1000), WAIT_OBJECT_0) << "the editor outlived its launcher";
+    CloseHandle(editor);
     first.Finish();
   }
-  // The stand-in deletes its input file once released.
-  for (int i = 0; i < 500 && GetFileAttributesW((folder / L"BV_INPUT.$$$").c_str()) != INVALID_FILE_ATTRIBUTES; ++i)
-    Sleep(20);
-  EXPECT_EQ(folder.Entries(), kPrograms);
+  EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_INPUT.$$$"}));
   SetRole({L"accept"}, log_);
   const Outcome next = RunLauncher(folder, "next clip\r\n");
   EXPECT_EQ(next.exit_code, 0u);
   EXPECT_EQ(next.out, "next clip\r\n");
+  EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_OUTPUT.$$$"}));
 }
 
 // ---------------------------------------------------------------------------

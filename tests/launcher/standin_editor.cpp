@@ -7,14 +7,15 @@
 //                           crash       end at once, leaving the input file
 //                           half        write the output file, then end, leaving the input file
 //                           hold        signal "started", wait for "release", then cancel
+//                           hold-accept the same, but accept
 //                           locked      accept, but keep the output file open without sharing
-//                                       for a while after deleting the input file
+//                                       for 1.5 s after deleting the input file
 //   BREVANT_STANDIN_DELAY   milliseconds to work before ending (slow accept)
 //   BREVANT_STANDIN_OUTPUT  a file whose bytes are written as the output (else the input's bytes)
 //   BREVANT_STANDIN_LOG     a file that receives the arguments and the working directory (UTF-8,
 //                           one per line); LOG.input receives the input file as read; LOG.start
 //                           and LOG.end the performance counter at its start and right after the
-//                           input file was deleted
+//                           input file was deleted; LOG.pid its process id
 //
 // Names of the two named events of "hold": BrevantStandinStarted, BrevantStandinRelease.
 #include <windows.h>
@@ -72,7 +73,10 @@ void Stamp(const std::wstring& path) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::wstring log = Env(L"BREVANT_STANDIN_LOG");
-  if (!log.empty()) Stamp(log + L".start");
+  if (!log.empty()) {
+    Stamp(log + L".start");
+    WriteBytes(log + L".pid", std::to_string(GetCurrentProcessId()));
+  }
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argv == nullptr || argc < 3) return 2;
@@ -98,11 +102,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   } else if (role == L"half") {
     WriteBytes(output, result);
     TerminateProcess(GetCurrentProcess(), 3);
-  } else if (role == L"hold") {
+  } else if (role == L"hold" || role == L"hold-accept") {
     HANDLE started = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"BrevantStandinStarted");
     HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, L"BrevantStandinRelease");
     if (started != nullptr) SetEvent(started);
     if (release != nullptr) WaitForSingleObject(release, 20000);
+    if (role == L"hold-accept") WriteBytes(output, result);
   } else if (role == L"accept") {
     WriteBytes(output, result);
   } else if (role == L"locked") {
