@@ -238,7 +238,7 @@ void TForm::Realize(const ObjectDescription& description) {
         throw DescriptionError(0, "unknown colour " + value);
       }
     } else if (key == "BorderStyle" || key == "Position") {
-      if (value != (key == "BorderStyle" ? "bsDialog" : "poDesktopCenter")) {
+      if (value != (key == "BorderStyle" ? "bsDialog" : "poScreenCenter")) {
         std::string message = key;
         message.append(" ").append(value).append(" is not supported");
         throw DescriptionError(0, message);
