@@ -47,8 +47,10 @@ PatternLine::PatternLine(std::string_view line)
       kind(KindOf(GetObjectType(line))),
       splice_at(line.find("Pos")),
       resume_at(0),
-      has_pos2(line.find(kPos2Key) != std::string_view::npos) {
+      has_pos2(line.find(kPos2Key) != std::string_view::npos),
+      plain_pos(false) {
   if (splice_at == std::string_view::npos) return;
+  plain_pos = splice_at + 3 < line.size() && line[splice_at + 3] == ':';
   // The cut starts just past "Pos" and its colon, and reaches as far as the
   // pattern's own value, or the end of the line.
   splice_at = std::min(splice_at + 4, line.size());
@@ -83,11 +85,14 @@ bool PatternLine::Splice(std::string_view target, std::string& out) const {
   text.copy(to, splice_at);
   own.copy(to + splice_at, own.size());
   text.copy(to + splice_at + own.size(), tail, resume_at);
-  // Where the pattern's first "Pos" is that of a "Pos2", the splice of "Pos"
-  // may cut its "|Pos2:" or make one: then too the target stays.
-  const auto [at, size] = Pos2Span(out);
-  if ((at != std::string_view::npos) != has_pos2) return false;
-  if (has_pos2) out.replace(at, size, target.substr(own2_at, own2_size));
+  // The splice of a plain "Pos" field leaves every "|Pos2:" as it was. Where
+  // the pattern's first "Pos" is another one (that of a "Pos2", say), the
+  // splice may cut a "|Pos2:" or make one: then too the target stays.
+  if (has_pos2 || !plain_pos) {
+    const auto [at, size] = Pos2Span(out);
+    if ((at != std::string_view::npos) != has_pos2) return false;
+    if (has_pos2) out.replace(at, size, target.substr(own2_at, own2_size));
+  }
   return true;
 }
 

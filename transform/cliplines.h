@@ -68,6 +68,7 @@ struct PatternLine {
   std::size_t splice_at;    // npos when the line holds no "Pos"
   std::size_t resume_at;    // where the rest of the line follows the value
   bool has_pos2;            // the line holds "|Pos2:"
+  bool plain_pos;           // its first "Pos" is followed by the colon
 };
 
 // The walk of Copy Articulation from First Bar over a stream of lines.
