@@ -14,24 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Lines input = SplitLines(data, size);
 
   std::vector<Emitted> out;
-  const bool walked = WalkStream([](auto&& next, auto&& emit) { return ArticulationWalk(next, emit); }, input, out);
-  Lines list = input;
-  Check(CopyArticulation(list) == walked, "list and stream agree on a refusal");
-
+  Lines list;
   std::size_t start = 0;
-  const std::size_t closing = ClosingBarLine(input, start);
-  Check(walked == (closing != std::string::npos), "a refusal exactly when no bar line closes the first bar");
-  if (!walked) {
-    Check(out.empty(), "a refusal emits nothing");
-    Check(list == input, "a refusal leaves the list as it was");
-    return 0;
-  }
-  Check(list == TextsOf(out), "list and stream give the same lines");
+  const std::size_t closing = CheckWalk([](auto&& next, auto&& emit) { return ArticulationWalk(next, emit); },
+                                        [](Lines& lines) { return CopyArticulation(lines); }, input, out, list, start);
+  if (closing == std::string::npos) return 0;
 
-  for (std::size_t i = 0; i <= closing; ++i) {
-    Check(i < out.size() && out[i].fate == LineFate::kKept && out[i].text == input[i],
-          "the lines up to the closing bar line stay", i);
-  }
   const auto first_bar_begin = input.begin() + static_cast<std::ptrdiff_t>(start);
   const auto first_bar_end = input.begin() + static_cast<std::ptrdiff_t>(closing) + 1;
   CheckFates(

@@ -3,11 +3,11 @@
 // and the stream give the same lines.
 //
 // What it may do to a line is checked loosely enough for any rule of which
-// marks go where: a changed line is a note or chord whose "Pos" and "Pos2"
-// values, "Dur2" value and the rhythm of its "Dur" value (note value, dots,
-// triplet, grace) are those it had; an inserted line is a first-bar mark
-// object, never a timed one. The rhythm tokens and the mark objects are
-// named here, apart from the code under test.
+// marks go where: nothing is inserted, and a changed line is a note or chord
+// whose "Pos" and "Pos2" values, "Dur2" value, the rhythm of its "Dur" value
+// (note value, dots, triplet, grace) and its slur or its lack of one are
+// those it had. The rhythm tokens are named here, apart from the code under
+// test.
 #include <algorithm>
 
 #include "cliplines.h"
@@ -41,8 +41,14 @@ std::vector<std::string_view> RhythmOf(std::string_view value) {
   return tokens;
 }
 
-bool IsMarkObjectType(std::string_view type) {
-  return type == "DynamicVariance" || type == "TempoVariance" || type == "SustainPedal";
+// A slur starts or ends at the note: it decides which notes take syllables.
+bool HasSlur(std::string_view value) {
+  while (true) {
+    const std::size_t comma = value.find(',');
+    if (value.substr(0, comma) == "Slur") return true;
+    if (comma == std::string_view::npos) return false;
+    value.remove_prefix(comma + 1);
+  }
 }
 
 void CheckSameValue(std::string_view before, std::string_view after, std::string_view key, const char* property,
@@ -65,6 +71,7 @@ void CheckChanged(std::string_view before, std::string_view after, std::size_t a
   const std::string_view now = ValueAfter(after, "|Dur:", has);
   Check(had && has, "a changed line has a Dur value", at);
   Check(RhythmOf(own) == RhythmOf(now), "a changed line keeps the rhythm tokens of its Dur", at);
+  Check(HasSlur(own) == HasSlur(now), "a changed line keeps its slur or its lack of one", at);
 }
 
 }  // namespace
@@ -73,32 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Lines input = SplitLines(data, size);
 
   std::vector<Emitted> out;
-  const bool walked = WalkStream([](auto&& next, auto&& emit) { return MarksWalk(next, emit); }, input, out);
-  Lines list = input;
-  Check(CopyMarks(list) == walked, "list and stream agree on a refusal");
-
+  Lines list;
   std::size_t start = 0;
-  const std::size_t closing = ClosingBarLine(input, start);
-  Check(walked == (closing != std::string::npos), "a refusal exactly when no bar line closes the first bar");
-  if (!walked) {
-    Check(out.empty(), "a refusal emits nothing");
-    Check(list == input, "a refusal leaves the list as it was");
-    return 0;
-  }
-  Check(list == TextsOf(out), "list and stream give the same lines");
-
-  for (std::size_t i = 0; i <= closing; ++i) {
-    Check(i < out.size() && out[i].fate == LineFate::kKept && out[i].text == input[i],
-          "the lines up to the closing bar line stay", i);
-  }
-  const auto first_bar_begin = input.begin() + static_cast<std::ptrdiff_t>(start);
-  const auto first_bar_end = input.begin() + static_cast<std::ptrdiff_t>(closing);
-  CheckFates(input, out, CheckChanged, [&](std::string_view line, std::size_t at) {
-    Check(at > closing, "nothing is inserted into the first bar", at);
-    Check(IsMarkObjectType(GetObjectType(line)), "only mark objects are inserted", at);
-    Check(std::find(first_bar_begin, first_bar_end, std::string(line)) != first_bar_end,
-          "an inserted line is a first-bar line", at);
-  });
+  const std::size_t closing = CheckWalk([](auto&& next, auto&& emit) { return MarksWalk(next, emit); },
+                                        [](Lines& lines) { return CopyMarks(lines); }, input, out, list, start);
+  if (closing == std::string::npos) return 0;
+  CheckFates(input, out, CheckChanged,
+             [](std::string_view, std::size_t at) { Check(false, "nothing is inserted", at); });
 
   Lines again = list;
   Check(CopyMarks(again), "the result is walked again");

@@ -108,6 +108,33 @@ inline std::size_t ClosingBarLine(const Lines& lines, std::size_t& start) {
   }
 }
 
+// What every walk must do on any clip, on the stream and on the list
+// (`on_list(list)`, which walks `list` in place): both refuse exactly when no
+// bar line closes the first bar, a refusal emits nothing and leaves the list
+// as it was, both give the same lines, and the lines up to the closing bar
+// line are kept as they were. `list` gets the list's result and `start` the
+// first-bar start. Returns the closing bar line, npos on a refusal.
+template <class Walk, class OnList>
+std::size_t CheckWalk(Walk&& walk, OnList&& on_list, const Lines& input, std::vector<Emitted>& out, Lines& list,
+                      std::size_t& start) {
+  const bool walked = WalkStream(walk, input, out);
+  list = input;
+  Check(on_list(list) == walked, "list and stream agree on a refusal");
+  const std::size_t closing = ClosingBarLine(input, start);
+  Check(walked == (closing != std::string::npos), "a refusal exactly when no bar line closes the first bar");
+  if (!walked) {
+    Check(out.empty(), "a refusal emits nothing");
+    Check(list == input, "a refusal leaves the list as it was");
+    return std::string::npos;
+  }
+  Check(list == TextsOf(out), "list and stream give the same lines");
+  for (std::size_t i = 0; i <= closing; ++i) {
+    Check(i < out.size() && out[i].fate == LineFate::kKept && out[i].text == input[i],
+          "the lines up to the closing bar line stay", i);
+  }
+  return closing;
+}
+
 // The value after the first occurrence of `key` (such as "|Pos2:") up to the
 // next "|" or the end of the line; `found` tells whether the key is there.
 inline std::string_view ValueAfter(std::string_view line, std::string_view key, bool& found) {
