@@ -413,7 +413,8 @@ void MarksCopier::TakeTimed(std::string_view line, std::string_view type, Object
         const Place place = clock_.PlaceOf(timing.duration);
         while (next_note_ < notes_.size() && notes_[next_note_].place < place) ++next_note_;
         if (next_note_ < notes_.size() && notes_[next_note_].place == place &&
-            notes_[next_note_].duration.Matches(timing.duration) && !TiedInto(ValueOf(line, timing.pos))) {
+            notes_[next_note_].duration.Matches(timing.duration) && !KeepsItsMarks(line, timing, next_note_) &&
+            !TiedInto(ValueOf(line, timing.pos))) {
           note = next_note_;
         }
       }
@@ -434,6 +435,15 @@ void MarksCopier::TakeTimed(std::string_view line, std::string_view type, Object
   } else {
     Pass(line);
   }
+}
+
+// A note with no marks of its own (its rhythm, then at most its slur) that
+// faces a first-bar note without marks comes out as it is: it need not wait
+// for its bar's length.
+bool MarksCopier::KeepsItsMarks(std::string_view line, const Timing& timing, std::size_t note) const {
+  if (!notes_[note].marks.empty() || !timing.rhythm_first) return false;
+  const std::string_view tail = ValueOf(line, timing.dur).substr(timing.rhythm_end);
+  return tail.empty() || tail == ",Slur";
 }
 
 // Appends to `out` the "Dur" value of the held note or chord `line` with

@@ -192,6 +192,7 @@ class MarksCopier {
   void StartBar();
   void EndBar();
   void TakeTimed(std::string_view line, std::string_view type, ObjectKind kind);
+  bool KeepsItsMarks(std::string_view line, const Timing& timing, std::size_t note) const;
   void Remake(std::string_view line, const HeldLine& held, const std::string& marks, std::string& out);
   // Holds `line`, with the first bar's `note` whose marks it may take.
   void Hold(std::string_view line, std::size_t note = kNoNote, const Timing* timing = nullptr);
