@@ -145,10 +145,6 @@ std::size_t NextField(std::string_view line, std::size_t from) {
   return size;
 }
 
-// The first "|Dur:" and "|Pos:" fields after the object type, and of a
-// chord or rest chord, whose second voice has its own, "|Dur2:" and
-// "|Pos2:", going from field to field. Every "|" opens a field, so a key is
-// found where a field begins with it.
 // True when `key` stands in `line` at `at`.
 template <std::size_t N>
 bool HasAt(std::string_view line, std::size_t at, const char (&key)[N]) {
@@ -159,8 +155,12 @@ bool HasAt(std::string_view line, std::size_t at, const char (&key)[N]) {
   return true;
 }
 
-// `type_end`: where the object type ends, at the "|" after it or the end of
-// the line; `two_voices` for a chord or rest chord.
+// The first "|Dur:" and "|Pos:" fields after the object type, and of a
+// chord or rest chord, whose second voice has its own, "|Dur2:" and
+// "|Pos2:", going from field to field. Every "|" opens a field, so a key is
+// found where a field begins with it. `type_end`: where the object type
+// ends, at the "|" after it or the end of the line; `two_voices` for a chord
+// or rest chord.
 void FindFields(std::string_view line, std::size_t type_end, bool two_voices, Timing& timing, FieldSpan& dur2) {
   const char* const text = line.data();
   const std::size_t size = line.size();
@@ -236,10 +236,6 @@ bool ForEachPosition(std::string_view value, Take&& take) {
   }
 }
 
-bool IsTimed(ObjectKind kind, std::string_view type) {
-  return kind == ObjectKind::kNote || kind == ObjectKind::kChord || kind == ObjectKind::kRest || type == "RestChord";
-}
-
 bool IsNoteOrChord(ObjectKind kind) { return kind == ObjectKind::kNote || kind == ObjectKind::kChord; }
 
 }  // namespace
@@ -305,7 +301,7 @@ MarksCopier::MarksCopier(const std::vector<std::string>& head, std::size_t start
     const std::string_view line = head[i];
     const std::string_view type = GetObjectType(line);
     const ObjectKind kind = KindOf(type);
-    if (!IsTimed(kind, type)) continue;
+    if (!IsNoteLike(kind)) continue;  // not a timed object
     const Timing timing = Read(line, type);
     if (!timing.duration.readable) return;
     if (IsNoteOrChord(kind)) {
@@ -363,7 +359,7 @@ bool MarksCopier::Take(std::string_view line) {
     EndBar();
     Pass(line);
     StartBar();
-  } else if (IsTimed(kind, type)) {
+  } else if (IsNoteLike(kind)) {  // a timed object
     TakeTimed(line, type, kind);
   } else if (holding()) {
     Hold(line);

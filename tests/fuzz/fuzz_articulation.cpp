@@ -13,17 +13,19 @@ using namespace brevant::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Lines input = SplitLines(data, size);
 
-  std::vector<Emitted> out;
+  Lines out;
+  std::vector<LineFate> fates;
   Lines list;
   std::size_t start = 0;
   const std::size_t closing = CheckWalk([](auto&& next, auto&& emit) { return ArticulationWalk(next, emit); },
-                                        [](Lines& lines) { return CopyArticulation(lines); }, input, out, list, start);
+                                        [](Lines& lines) { return CopyArticulation(lines); }, input, out, fates,
+                                        list, start);
   if (closing == std::string::npos) return 0;
 
   const auto first_bar_begin = input.begin() + static_cast<std::ptrdiff_t>(start);
   const auto first_bar_end = input.begin() + static_cast<std::ptrdiff_t>(closing) + 1;
   CheckFates(
-      input, out,
+      input, out, fates,
       [&](std::string_view before, std::string_view after, std::size_t at) {
         const ObjectKind kind = KindOf(GetObjectType(before));
         Check(GetObjectType(after) == GetObjectType(before), "a changed line keeps its type", at);

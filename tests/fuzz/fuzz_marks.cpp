@@ -79,13 +79,15 @@ void CheckChanged(std::string_view before, std::string_view after, std::size_t a
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Lines input = SplitLines(data, size);
 
-  std::vector<Emitted> out;
+  Lines out;
+  std::vector<LineFate> fates;
   Lines list;
   std::size_t start = 0;
   const std::size_t closing = CheckWalk([](auto&& next, auto&& emit) { return MarksWalk(next, emit); },
-                                        [](Lines& lines) { return CopyMarks(lines); }, input, out, list, start);
+                                        [](Lines& lines) { return CopyMarks(lines); }, input, out, fates,
+                                        list, start);
   if (closing == std::string::npos) return 0;
-  CheckFates(input, out, CheckChanged,
+  CheckFates(input, out, fates, CheckChanged,
              [](std::string_view, std::size_t at) { Check(false, "nothing is inserted", at); });
 
   Lines again = list;

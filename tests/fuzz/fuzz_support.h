@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "cliplines.h"
+#include "walk_stream.h"
 
 namespace brevant::fuzz {
-
-using Lines = std::vector<std::string>;
 
 // A property that failed: says which, and aborts, so that libFuzzer keeps
 // the input that broke it.
@@ -42,52 +41,25 @@ inline Lines SplitLines(const std::uint8_t* data, std::size_t size) {
   return lines;
 }
 
-struct Emitted {
-  std::string text;
-  LineFate fate;
-  bool operator==(const Emitted&) const = default;
-};
-
-// Runs `walk(next, emit)` over `input` as a stream and records what it emits.
-template <class Walk>
-bool WalkStream(Walk&& walk, const Lines& input, std::vector<Emitted>& out) {
-  std::size_t i = 0;
-  return walk(
-      [&](std::string_view& line) {
-        if (i == input.size()) return false;
-        line = input[i++];
-        return true;
-      },
-      [&](std::string_view line, LineFate fate) { out.push_back({std::string(line), fate}); });
-}
-
-// The emitted lines as a clip line list.
-inline Lines TextsOf(const std::vector<Emitted>& emitted) {
-  Lines texts;
-  texts.reserve(emitted.size());
-  for (const Emitted& line : emitted) texts.push_back(line.text);
-  return texts;
-}
-
-// The contract of every walk's emit: the lines kept or changed are the input
-// lines, each once and in order, a kept one exactly as it was; inserted
-// lines come in between. `on_changed(before, after)` and
-// `on_inserted(line)` check what the walk may do to a line.
+// The contract of every walk's emit, over the lines `out` it emitted with
+// their `fates`: the lines kept or changed are the input lines, each once and
+// in order, a kept one exactly as it was; inserted lines come in between.
+// `on_changed(before, after)` and `on_inserted(line)` check what the walk may
+// do to a line.
 template <class OnChanged, class OnInserted>
-void CheckFates(const Lines& input, const std::vector<Emitted>& out, OnChanged&& on_changed,
+void CheckFates(const Lines& input, const Lines& out, const std::vector<LineFate>& fates, OnChanged&& on_changed,
                 OnInserted&& on_inserted) {
   std::size_t read = 0;
   for (std::size_t i = 0; i < out.size(); ++i) {
-    const Emitted& line = out[i];
-    if (line.fate == LineFate::kInserted) {
-      on_inserted(line.text, i);
+    if (fates[i] == LineFate::kInserted) {
+      on_inserted(out[i], i);
       continue;
     }
     Check(read < input.size(), "no more lines kept or changed than read", i);
-    if (line.fate == LineFate::kKept) {
-      Check(line.text == input[read], "a kept line is the line read", i);
+    if (fates[i] == LineFate::kKept) {
+      Check(out[i] == input[read], "a kept line is the line read", i);
     } else {
-      on_changed(std::string_view(input[read]), std::string_view(line.text), i);
+      on_changed(std::string_view(input[read]), std::string_view(out[i]), i);
     }
     ++read;
   }
@@ -112,12 +84,13 @@ inline std::size_t ClosingBarLine(const Lines& lines, std::size_t& start) {
 // (`on_list(list)`, which walks `list` in place): both refuse exactly when no
 // bar line closes the first bar, a refusal emits nothing and leaves the list
 // as it was, both give the same lines, and the lines up to the closing bar
-// line are kept as they were. `list` gets the list's result and `start` the
-// first-bar start. Returns the closing bar line, npos on a refusal.
+// line are kept as they were. `out` and `fates` get the stream's lines and
+// what became of each, `list` the list's result and `start` the first-bar
+// start. Returns the closing bar line, npos on a refusal.
 template <class Walk, class OnList>
-std::size_t CheckWalk(Walk&& walk, OnList&& on_list, const Lines& input, std::vector<Emitted>& out, Lines& list,
-                      std::size_t& start) {
-  const bool walked = WalkStream(walk, input, out);
+std::size_t CheckWalk(Walk&& walk, OnList&& on_list, const Lines& input, Lines& out, std::vector<LineFate>& fates,
+                      Lines& list, std::size_t& start) {
+  const bool walked = WalkStream(walk, input, out, &fates);
   list = input;
   Check(on_list(list) == walked, "list and stream agree on a refusal");
   const std::size_t closing = ClosingBarLine(input, start);
@@ -127,9 +100,9 @@ std::size_t CheckWalk(Walk&& walk, OnList&& on_list, const Lines& input, std::ve
     Check(list == input, "a refusal leaves the list as it was");
     return std::string::npos;
   }
-  Check(list == TextsOf(out), "list and stream give the same lines");
+  Check(list == out, "list and stream give the same lines");
   for (std::size_t i = 0; i <= closing; ++i) {
-    Check(i < out.size() && out[i].fate == LineFate::kKept && out[i].text == input[i],
+    Check(i < out.size() && fates[i] == LineFate::kKept && out[i] == input[i],
           "the lines up to the closing bar line stay", i);
   }
   return closing;

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "cliplines.h"
+#include "walk_stream.h"
 
 namespace brevant {
-
-using Lines = std::vector<std::string>;
 
 struct WalkCase {
   const char* name;
@@ -22,23 +21,6 @@ struct WalkCase {
 };
 
 inline std::string WalkCaseName(const testing::TestParamInfo<WalkCase>& info) { return info.param.name; }
-
-// Runs `walk(next, emit)` over `input` as a stream; `out` gets every line
-// emitted and `fates` what became of it.
-template <class Walk>
-bool WalkStream(Walk&& walk, const Lines& input, Lines& out, std::vector<LineFate>* fates = nullptr) {
-  std::size_t i = 0;
-  return walk(
-      [&](std::string_view& line) {
-        if (i == input.size()) return false;
-        line = input[i++];
-        return true;
-      },
-      [&](std::string_view line, LineFate fate) {
-        out.emplace_back(line);
-        if (fates != nullptr) fates->push_back(fate);
-      });
-}
 
 // The list form must give the expected lines, or refuse leaving the list as
 // it was; the stream form the same lines, or nothing.
