@@ -1,34 +1,41 @@
 // BrevantApply: Copy Articulation from First Bar as a plain filter, or with
-// --keep-rhythm Copy Marks from First Bar.
+// --keep-rhythm Copy Marks from First Bar, or with --slurs Copy Marks and
+// Slurs from First Bar (transformation.h names the options).
 //
 // Reads the clip from standard input, writes the result to standard output
 // with CR LF after every line and ends with exit code 0. When the first bar
 // has no closing bar line it writes nothing to standard output, "Not enough
 // bars." to standard error, and ends with exit code 1. The clip streams
-// through: only the first bar and a few later lines are held at any time.
+// through: only the first bar and one later bar are held at any time.
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifndef _WIN32
 #include <csignal>
 #endif
 
-#include "marks.h"
 #include "textfile.h"
+#include "transformation.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: BrevantApply [--keep-rhythm] < clip.txt > result.txt\r\n"
+    "Usage: BrevantApply [--keep-rhythm | --slurs | --copy=NAME] < clip.txt > result.txt\r\n"
     "Copy Articulation from First Bar: the first bar of the clip on standard input\r\n"
     "is laid over every later bar; the result goes to standard output.\r\n"
-    "  --keep-rhythm  Copy Marks from First Bar: only the first bar's marks go onto\r\n"
-    "                 the notes of the same duration at the same place in each\r\n"
-    "                 later bar of its length; no duration, pitch, slur, tie or\r\n"
-    "                 structure changes.\r\n"
-    "Exit code 0 on success, 1 on \"Not enough bars.\" or a file error, 2 on a wrong argument.\r\n";
+    "  --keep-rhythm  Copy Marks from First Bar: the first bar's marks go onto the\r\n"
+    "                 later bars that the writer has not marked and that repeat\r\n"
+    "                 the first bar's rhythm where it is marked; no duration,\r\n"
+    "                 pitch, slur, tie or other object changes.\r\n"
+    "  --slurs        Copy Marks and Slurs from First Bar: the same, and the first\r\n"
+    "                 bar's slurs too, in the later bars that repeat its whole\r\n"
+    "                 rhythm. For instruments only: on a sung part a slur moves\r\n"
+    "                 the words; for a voice part use --keep-rhythm.\r\n"
+    "  --copy=NAME    the same by name: Articulation, Marks or MarksAndSlurs.\r\n"
+    "Exit code 0 on success, 1 on \"Not enough bars.\", a file error or a wrong option.\r\n";
 
 void ToStandardError(std::string_view text) {
   try {
@@ -62,13 +69,13 @@ int main(int argc, char** argv) {
     brevant::FileHandle::StandardOutput().Write(kUsage.data(), kUsage.size());
     return 0;
   }
-  const bool keep_rhythm = argc == 2 && std::strcmp(argv[1], "--keep-rhythm") == 0;
-  if (argc > 1 && !keep_rhythm) {
-    ToStandardError(kUsage);
-    return 2;
+  const brevant::OptionChoice choice = brevant::ChooseTransformation(std::vector<std::string>(argv + 1, argv + argc));
+  if (!choice.ok()) {
+    ToStandardError("BrevantApply: " + choice.error + " --help alone prints the usage.\r\n");
+    return 1;
   }
   try {
-    return Run(keep_rhythm ? brevant::Transformation::kCopyMarks : brevant::Transformation::kCopyArticulation);
+    return Run(choice.transformation);
   } catch (const brevant::IoError& error) {
     ToStandardError("BrevantApply: " + brevant::AsSentence(error.what()) + "\r\n");
   } catch (const std::bad_alloc&) {

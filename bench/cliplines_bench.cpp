@@ -1,9 +1,10 @@
-// Copy Articulation from First Bar and Copy Marks from First Bar on the same
-// line lists of growing size. The first bar starts with a dynamic and a
-// pedal mark, so Copy Articulation inserts lines in front of the first note
-// of every later bar; the later bars have the first bar's length, so Copy
-// Marks changes the first note of each (but after a tie) and holds the bar
-// until its bar line. The walks must stay linear all the same.
+// Copy Articulation from First Bar, Copy Marks and Copy Marks and Slurs from
+// First Bar on the same line lists of growing size. The first bar starts with
+// a dynamic and a pedal mark, so Copy Articulation inserts lines in front of
+// the first note of every later bar; the later bars repeat the first bar's
+// rhythm without marks, so Copy Marks puts the staccato on the first note of
+// each (but after a tie) and Copy Marks and Slurs the slur on the pair after
+// it as well. The walks must stay linear all the same.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -16,24 +17,26 @@ namespace {
 
 brevant::ClipLineList MakeClip(int bars) {
   brevant::ClipLineList lines = {"!NoteWorthyComposerClip(2.75,Single)", "|Dynamic|Style:mf", "|SustainPedal|Pos:-9",
-                                 "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:8th|Pos:1", "|Bar"};
+                                 "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:16th,Slur|Pos:1",
+                                 "|Note|Dur:16th|Pos:2",         "|Bar"};
   for (int bar = 0; bar < bars; ++bar) {
-    lines.push_back("|Note|Dur:4th,Tenuto|Pos:" + std::to_string(bar % 9 - 4));
-    lines.push_back("|Note|Dur:8th|Pos:2^");
+    lines.push_back("|Note|Dur:4th|Pos:" + std::to_string(bar % 9 - 4));
+    lines.push_back("|Note|Dur:16th|Pos:3");
+    lines.push_back("|Note|Dur:16th|Pos:2^");
     lines.push_back("|Bar");
   }
   lines.push_back("!NoteWorthyComposerClip-End");
   return lines;
 }
 
-template <bool (*Transformation)(brevant::ClipLineList&)>
-void BM_Transformation(benchmark::State& state) {
+template <class Transformation>
+void BM_Transformation(benchmark::State& state, Transformation transformation) {
   const brevant::ClipLineList clip = MakeClip(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     brevant::ClipLineList list = clip;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(Transformation(list));
+    benchmark::DoNotOptimize(transformation(list));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(clip.size()));
@@ -45,10 +48,17 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
       benchmark::oN);
 }
 
-void BM_CopyArticulation(benchmark::State& state) { BM_Transformation<brevant::CopyArticulation>(state); }
-void BM_CopyMarks(benchmark::State& state) { BM_Transformation<brevant::CopyMarks>(state); }
+void BM_CopyArticulation(benchmark::State& state) { BM_Transformation(state, brevant::CopyArticulation); }
+void BM_CopyMarks(benchmark::State& state) {
+  BM_Transformation(state, [](brevant::ClipLineList& list) { return brevant::CopyMarks(list); });
+}
+void BM_CopyMarksAndSlurs(benchmark::State& state) {
+  BM_Transformation(state,
+                    [](brevant::ClipLineList& list) { return brevant::CopyMarks(list, brevant::MarksVariant::kMarksAndSlurs); });
+}
 BENCHMARK(BM_CopyArticulation)->Apply(Sizes);
 BENCHMARK(BM_CopyMarks)->Apply(Sizes);
+BENCHMARK(BM_CopyMarksAndSlurs)->Apply(Sizes);
 
 }  // namespace
 

@@ -3,9 +3,10 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cmdline.h"
-#include "marks.h"
+#include "transformation.h"
 #include "textfile.h"
 
 using winlayer::Application;
@@ -21,8 +22,6 @@ namespace {
 const wchar_t kCannotRunByItself[] =
     L"This program cannot run by itself. Please setup Brevant.exe as a user tool in NoteWorthy Composer.";
 const wchar_t kNotEnoughBars[] = L"Not enough bars.";
-const wchar_t kCopyMarksCaption[] = L"Copy Marks from First Bar";
-const wchar_t kKeepRhythm[] = L"--keep-rhythm";
 
 void ShowError(const wchar_t* text) { Application.MessageDialog(text, L"Error", MB_OK | MB_ICONERROR); }
 
@@ -30,13 +29,19 @@ void ShowError(const wchar_t* text) { Application.MessageDialog(text, L"Error", 
 std::wstring InputFile() { return ParamStr(1); }
 std::wstring OutputFile() { return ParamStr(2); }
 
-// The option may follow the two file names among any other arguments, which
-// mean nothing here.
-bool KeepRhythmAsked() {
-  for (int i = 3; i <= ParamCount(); ++i) {
-    if (ParamStr(i) == kKeepRhythm) return true;
-  }
-  return false;
+// Options are plain ASCII; any other character makes an unknown option.
+std::string Narrow(const std::wstring& text) {
+  std::string narrow;
+  for (const wchar_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+  return narrow;
+}
+std::wstring Widen(std::string_view text) { return {text.begin(), text.end()}; }
+
+// The options follow the two file names.
+brevant::OptionChoice ChosenTransformation() {
+  std::vector<std::string> options;
+  for (int i = 3; i <= ParamCount(); ++i) options.push_back(Narrow(ParamStr(i)));
+  return brevant::ChooseTransformation(options);
 }
 
 // The end of a hand-off: the input file goes, which tells the launcher at
@@ -92,9 +97,15 @@ void TMain::FormCreate(TObject*) {
     Application.Terminate();
     return;
   }
-  if (KeepRhythmAsked()) {
-    transformation_ = brevant::Transformation::kCopyMarks;
-    CopyButton.SetCaption(kCopyMarksCaption);
+  const brevant::OptionChoice choice = ChosenTransformation();
+  if (!choice.ok()) {
+    ShowError(Widen(choice.error).c_str());
+    Application.Terminate();
+    return;
+  }
+  transformation_ = choice.transformation;
+  if (transformation_ != brevant::Transformation::kCopyArticulation) {
+    CopyButton.SetCaption(Widen(brevant::TitleOf(transformation_)));
   }
   // The whole clip goes into the text area in one step. After a failure the
   // text area holds the lines read before it, and the file is closed again.

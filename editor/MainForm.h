@@ -1,14 +1,15 @@
 // The editor's window: the clip in a text area, "Copy Articulation from First
 // Bar", OK and Cancel. Where the controls go and which handler each event
-// runs is in the window description, MainForm.form. Started with the option
-// --keep-rhythm after its two file names, the button is "Copy Marks from
-// First Bar" and runs that variant instead.
+// runs is in the window description, MainForm.form. The options after its
+// two file names choose the transformation (transformation.h): with
+// --keep-rhythm the button is "Copy Marks from First Bar", with --slurs "Copy
+// Marks and Slurs from First Bar", and runs that variant instead.
 #pragma once
 
 #include <memory>
 
 #include "forms.h"
-#include "marks.h"
+#include "transformation.h"
 
 class TMain : public winlayer::TForm {
  public:

@@ -15,8 +15,9 @@
 //   4. a result left from an earlier run is deleted, and must be gone;
 //   5. the clip is copied line by line into "BV_INPUT.$$$";
 //   6. the editor is started on "BV_INPUT.$$$ BV_OUTPUT.$$$" in that folder,
-//      with " --keep-rhythm" after them when the launcher has that option,
-//      in a job that ends it when this launcher ends;
+//      with the option of the chosen transformation after them
+//      (" --keep-rhythm" or " --slurs"), in a job that ends it when this
+//      launcher ends;
 //   7. the files are tested at once and then whenever the editor ends or
 //      500 ms have passed: the input file first, then the output file; once
 //      the editor has ended with exit code 0, the output file decides;
@@ -25,8 +26,10 @@
 // Other programs (virus scanners, indexers) may hold an exchange file for a
 // moment; every operation on one waits that out for up to 2 s (textfile.h).
 //
-// Any other argument is ignored: a host may pass arguments that mean nothing
-// here. Paths are wide, so folders outside the ANSI code page work; the bytes of
+// The arguments choose the transformation (transformation.h); before any of
+// that, an argument that is no option of it, or two that contradict each
+// other, end the run with a one-line explanation and exit code 1, and no
+// file is touched. Paths are wide, so folders outside the ANSI code page work; the bytes of
 // the clip are never converted. Messages go to standard output, and those
 // that explain an exit code 1 other than a cancel go to standard error too,
 // which is what the host shows the user then.
@@ -42,6 +45,7 @@
 #include <vector>
 
 #include "textfile.h"
+#include "transformation.h"
 
 namespace {
 
@@ -56,7 +60,6 @@ constexpr wchar_t kInputName[] = L"BV_INPUT.$$$";
 constexpr wchar_t kOutputName[] = L"BV_OUTPUT.$$$";
 constexpr wchar_t kLockName[] = L"BV_LOCK.$$$";
 constexpr wchar_t kEditorParameters[] = L"BV_INPUT.$$$ BV_OUTPUT.$$$";
-constexpr wchar_t kKeepRhythm[] = L"--keep-rhythm";
 constexpr DWORD kPollPeriodMs = 500;
 
 // The full path of this executable, of any length.
@@ -73,21 +76,12 @@ std::wstring OwnPath() {
   }
 }
 
-// True when one of this program's arguments is --keep-rhythm.
-bool KeepRhythmAsked() {
-  int count = 0;
-  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr) return false;
-  bool asked = false;
-  for (int i = 1; i < count; ++i) asked = asked || std::wstring_view(arguments[i]) == kKeepRhythm;
-  LocalFree(arguments);
-  return asked;
-}
-
-// The editor's command line: the two exchange files, then the option.
-std::wstring EditorParameters(bool keep_rhythm) {
+// The editor's command line: the two exchange files, then the option of the
+// transformation.
+std::wstring EditorParameters(brevant::Transformation transformation) {
   std::wstring parameters = kEditorParameters;
-  if (keep_rhythm) parameters.append(L" ").append(kKeepRhythm);
+  const std::string_view option = brevant::OptionOf(transformation);
+  if (!option.empty()) parameters.append(L" ").append(option.begin(), option.end());
   return parameters;
 }
 
@@ -106,6 +100,18 @@ std::string Ansi(std::wstring_view text) {
   const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
   std::string result(static_cast<std::size_t>(bytes), '\0');
   WideCharToMultiByte(CP_ACP, 0, text.data(), size, result.data(), bytes, nullptr, nullptr);
+  return result;
+}
+
+// This program's arguments, in the ANSI code page; none when the system
+// cannot split its command line.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> result;
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments == nullptr) return result;
+  for (int i = 1; i < count; ++i) result.push_back(Ansi(arguments[i]));
+  LocalFree(arguments);
   return result;
 }
 
@@ -424,12 +430,18 @@ std::string FailureReport(std::string_view module, std::uintptr_t at, std::strin
 }
 
 int Run() {
+  const brevant::OptionChoice choice = brevant::ChooseTransformation(Arguments());
   const std::wstring own_path = OwnPath();
   const std::wstring_view own_folder = FolderOf(own_path);
   const std::wstring editor = std::wstring(own_folder) + kEditorName;
   LineWriter out(FileHandle::StandardOutput());
   std::uintptr_t at = 0;
   try {
+    if (!choice.ok()) {
+      Explain(out, choice.error);
+      out.Close();
+      return 1;
+    }
     if (!Present(editor)) {
       Explain(out, "Cannot execute program " + Ansi(editor));
       out.Close();
@@ -447,7 +459,7 @@ int Run() {
     at = CodeOf(&CopyClip);
     CopyClip(std::move(*claim.input));
     at = CodeOf(&StartEditor);
-    const std::optional<Process> editor_process = StartEditor(exchange, EditorParameters(KeepRhythmAsked()));
+    const std::optional<Process> editor_process = StartEditor(exchange, EditorParameters(choice.transformation));
     if (!editor_process) {
       DeleteFileW(exchange.input.c_str());  // no editor will ever take it
       Explain(out, "Cannot execute program " + Ansi(exchange.editor));

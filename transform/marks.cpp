@@ -1,206 +1,149 @@
 #include "marks.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+#include <optional>
 
 namespace brevant {
 
+using marks::FirstBar;
+using marks::LaterBar;
+using marks::Sound;
+using marks::TimedObject;
+
+// ---------------------------------------------------------------------------
+// Reading a line: its fields, the tokens of its "Dur" value, its positions.
+
 namespace {
-
-// Calls `take` with each comma-separated token of `value`, empty ones too.
-template <class Take>
-void ForEachToken(std::string_view value, Take&& take) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != ',') continue;
-    take(value.substr(start, i - start));
-    start = i + 1;
-  }
-  take(value.substr(start));
-}
-
-// What a token of a "Dur" value stands for. Tokens are few and short: telling
-// them apart by their length first spares most comparisons.
-enum class TokenKind { kEmpty, kMark, kSlur, kNoteValue, kDotted, kDoubleDotted, kTriplet, kGrace };
-struct Token {
-  TokenKind kind;
-  std::uint32_t ticks = 0;  // of a note value
-};
-
-Token ClassifyToken(std::string_view token) {
-  constexpr std::uint32_t kWhole = kWholeNoteTicks;
-  switch (token.size()) {
-    case 0: return {TokenKind::kEmpty};
-    case 3:
-      if (token == "4th") return {TokenKind::kNoteValue, kWhole / 4};
-      if (token == "8th") return {TokenKind::kNoteValue, kWhole / 8};
-      break;
-    case 4:
-      if (token == "Half") return {TokenKind::kNoteValue, kWhole / 2};
-      if (token == "16th") return {TokenKind::kNoteValue, kWhole / 16};
-      if (token == "32nd") return {TokenKind::kNoteValue, kWhole / 32};
-      if (token == "64th") return {TokenKind::kNoteValue, kWhole / 64};
-      if (token == "Slur") return {TokenKind::kSlur};
-      break;
-    case 5:
-      if (token == "Whole") return {TokenKind::kNoteValue, kWhole};
-      if (token == "Grace") return {TokenKind::kGrace};
-      break;
-    case 6:
-      if (token == "Dotted") return {TokenKind::kDotted};
-      break;
-    case 7:
-      if (token == "Triplet") return {TokenKind::kTriplet};
-      break;
-    case 9:
-      if (token == "DblDotted") return {TokenKind::kDoubleDotted};
-      break;
-    case 11:
-      if (token == "Triplet=End") return {TokenKind::kTriplet};
-      break;
-    case 13:
-      if (token == "Triplet=First") return {TokenKind::kTriplet};
-      break;
-    default: break;
-  }
-  return {TokenKind::kMark};
-}
-
-// Appends `token` to a comma-separated list.
-void AppendToken(std::string& list, std::string_view token) {
-  if (!list.empty()) list += ',';
-  list.append(token);
-}
 
 std::string_view ValueOf(std::string_view line, const FieldSpan& field) {
   return line.substr(field.begin, field.end - field.begin);
 }
 
-bool IsRhythm(TokenKind kind) {
-  return kind != TokenKind::kMark && kind != TokenKind::kSlur && kind != TokenKind::kEmpty;
+// Calls `take` with each comma-separated token of `value`, empty ones too.
+template <class Take>
+void ForEachToken(std::string_view value, Take&& take) {
+  for (;;) {
+    const std::size_t comma = value.find(',');
+    take(value.substr(0, comma));
+    if (comma == std::string_view::npos) return;
+    value.remove_prefix(comma + 1);
+  }
+}
+
+// What a token of a "Dur" value stands for.
+enum class TokenKind { kEmpty, kMark, kSlur, kNoteValue, kDotted, kDoubleDotted, kTriplet, kGrace };
+
+struct RhythmToken {
+  std::string_view text;
+  TokenKind kind;
+  std::uint32_t ticks;  // of a note value
+};
+constexpr RhythmToken kRhythmTokens[] = {
+    {"Whole", TokenKind::kNoteValue, kWholeNoteTicks},
+    {"Half", TokenKind::kNoteValue, kWholeNoteTicks / 2},
+    {"4th", TokenKind::kNoteValue, kWholeNoteTicks / 4},
+    {"8th", TokenKind::kNoteValue, kWholeNoteTicks / 8},
+    {"16th", TokenKind::kNoteValue, kWholeNoteTicks / 16},
+    {"32nd", TokenKind::kNoteValue, kWholeNoteTicks / 32},
+    {"64th", TokenKind::kNoteValue, kWholeNoteTicks / 64},
+    {"Dotted", TokenKind::kDotted, 0},
+    {"DblDotted", TokenKind::kDoubleDotted, 0},
+    {"Triplet", TokenKind::kTriplet, 0},
+    {"Triplet=First", TokenKind::kTriplet, 0},
+    {"Triplet=End", TokenKind::kTriplet, 0},
+    {"Grace", TokenKind::kGrace, 0},
+};
+
+RhythmToken Classify(std::string_view token) {
+  if (token.empty()) return {token, TokenKind::kEmpty, 0};
+  if (token == "Slur") return {token, TokenKind::kSlur, 0};
+  const auto* found = std::find_if(std::begin(kRhythmTokens), std::end(kRhythmTokens),
+                                   [&](const RhythmToken& rhythm) { return rhythm.text == token; });
+  return found != std::end(kRhythmTokens) ? *found : RhythmToken{token, TokenKind::kMark, 0};
 }
 
 bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
 
-// The duration of a "Dur" value, and where its leading rhythm tokens end.
-Duration ScanDuration(std::string_view value, Timing* layout = nullptr) {
+// A "Dur" value read once: its duration, and whether it holds marks and a
+// slur.
+struct DurValue {
+  Duration duration;
+  bool marks = false;
+  bool slur = false;
+};
+
+DurValue ScanDur(std::string_view value) {
+  DurValue scan;
   int note_values = 0;
   std::uint32_t ticks = 0;
-  bool dotted = false, double_dotted = false, triplet = false, grace = false, slur = false;
-  bool in_rhythm = true, ordered = true;
-  std::size_t end = 0, start = 0;
+  bool dotted = false, double_dotted = false, triplet = false, grace = false;
   ForEachToken(value, [&](std::string_view text) {
-    const Token token = ClassifyToken(text);
+    const RhythmToken token = Classify(text);
     switch (token.kind) {
       case TokenKind::kNoteValue: ++note_values; ticks = token.ticks; break;
       case TokenKind::kDotted: dotted = true; break;
       case TokenKind::kDoubleDotted: double_dotted = true; break;
       case TokenKind::kTriplet: triplet = true; break;
       case TokenKind::kGrace: grace = true; break;
-      case TokenKind::kSlur: slur = true; break;
-      case TokenKind::kEmpty:
-      case TokenKind::kMark: break;
+      case TokenKind::kSlur: scan.slur = true; break;
+      case TokenKind::kMark: scan.marks = true; break;
+      case TokenKind::kEmpty: break;
     }
-    const bool rhythm = IsRhythm(token.kind);
-    if (rhythm && in_rhythm) end = start + text.size();
-    if (!rhythm) in_rhythm = false;
-    if ((rhythm && !in_rhythm) || token.kind == TokenKind::kEmpty) ordered = false;
-    start += text.size() + 1;
   });
-  if (layout != nullptr) {
-    layout->rhythm_first = ordered;
-    layout->rhythm_end = end;
-    layout->slur = slur;
-  }
-  if (note_values != 1 || (dotted && double_dotted)) return {false, grace, 0};
+  scan.duration.grace = grace;
+  if (note_values != 1 || (dotted && double_dotted)) return scan;
   // A 64th is 12 ticks, so each factor leaves a whole number.
   if (dotted) ticks = ticks * 3 / 2;
   if (double_dotted) ticks = ticks * 7 / 4;
   if (triplet) ticks = ticks * 2 / 3;
-  return {true, grace, grace ? 0 : ticks};
+  scan.duration = {true, grace, grace ? 0 : ticks};
+  return scan;
 }
 
-// The index of the first "|" at or after `from`, or the line's size. Eight
-// characters at a time where the machine allows: this search runs over
-// every character of every note.
-std::size_t NextField(std::string_view line, std::size_t from) {
-  const char* const text = line.data();
-  const std::size_t size = line.size();
-  std::size_t i = from;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-    for (; i + 8 <= size; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text + i, 8);
-      word ^= kOnes * '|';
-      // A high bit for each zero byte; the lowest one is exact.
-      const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
-      if (zeros != 0) return i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+// The "Dur" and "Pos" fields, of a chord or rest chord (which has a second
+// voice) also "Dur2" and "Pos2": the first field of each name after the
+// object type. `dur2` gets the "Dur2" field.
+Timing FindFields(std::string_view line, ObjectKind kind, FieldSpan& dur2) {
+  const bool two_voices = kind == ObjectKind::kChord || kind == ObjectKind::kRestChord;
+  Timing timing;
+  const auto take = [](FieldSpan& field, std::size_t begin, std::size_t end) {
+    if (!field.found) field = {true, begin, end};
+  };
+  // The object type holds no "|": the first one after it opens a field.
+  for (std::size_t bar = line.find('|', 1); bar != std::string_view::npos;) {
+    const std::size_t begin = bar + 1;
+    bar = line.find('|', begin);
+    const std::size_t end = bar == std::string_view::npos ? line.size() : bar;
+    const std::string_view field = line.substr(begin, end - begin);
+    if (field.starts_with("Dur:")) {
+      take(timing.dur, begin + 4, end);
+    } else if (field.starts_with("Pos:")) {
+      take(timing.pos, begin + 4, end);
+    } else if (two_voices && field.starts_with("Dur2:")) {
+      take(dur2, begin + 5, end);
+    } else if (two_voices && field.starts_with("Pos2:")) {
+      take(timing.pos2, begin + 5, end);
     }
   }
-  for (; i < size; ++i) {
-    if (text[i] == '|') return i;
-  }
-  return size;
+  return timing;
 }
 
-// True when `key` stands in `line` at `at`.
-template <std::size_t N>
-bool HasAt(std::string_view line, std::size_t at, const char (&key)[N]) {
-  if (at + N - 1 > line.size()) return false;
-  for (std::size_t k = 0; k + 1 < N; ++k) {
-    if (line[at + k] != key[k]) return false;
-  }
-  return true;
-}
-
-// The first "|Dur:" and "|Pos:" fields after the object type, and of a
-// chord or rest chord, whose second voice has its own, "|Dur2:" and
-// "|Pos2:", going from field to field. Every "|" opens a field, so a key is
-// found where a field begins with it. `type_end`: where the object type
-// ends, at the "|" after it or the end of the line; `two_voices` for a chord
-// or rest chord.
-void FindFields(std::string_view line, std::size_t type_end, bool two_voices, Timing& timing, FieldSpan& dur2) {
-  const char* const text = line.data();
-  const std::size_t size = line.size();
-  std::size_t i = type_end;
-  // As the host writes a note or rest: "Dur" right after the type, "Pos"
-  // right after "Dur".
-  if (!two_voices && HasAt(line, i, "|Dur:")) {
-    const std::size_t end = NextField(line, i + 5);
-    timing.dur = {true, i + 5, end};
-    if (HasAt(line, end, "|Pos:")) {
-      timing.pos = {true, end + 5, NextField(line, end + 5)};
-      return;
+Timing ReadTimingOf(std::string_view line, ObjectKind kind, DurValue& dur_value) {
+  FieldSpan dur2;
+  Timing timing = FindFields(line, kind, dur2);
+  if (!timing.dur.found) return timing;
+  dur_value = ScanDur(ValueOf(line, timing.dur));
+  timing.duration = dur_value.duration;
+  if (dur2.found && timing.duration.readable) {
+    // Two voices: the object lasts as long as the shorter one.
+    const Duration second = ReadDuration(ValueOf(line, dur2));
+    if (!second.readable) {
+      timing.duration.readable = false;
+    } else if (second.ticks < timing.duration.ticks) {
+      timing.duration = second;
     }
-    i = end;
   }
-  for (i = NextField(line, i); i < size; i = NextField(line, i + 1)) {
-    const std::size_t key = i + 1;
-    if (key + 4 > size) return;
-    FieldSpan* field = nullptr;
-    std::size_t value = key + 4;
-    if (text[key] == 'D' && text[key + 1] == 'u' && text[key + 2] == 'r') {
-      field = &timing.dur;
-    } else if (text[key] == 'P' && text[key + 1] == 'o' && text[key + 2] == 's') {
-      field = &timing.pos;
-    } else {
-      continue;
-    }
-    if (text[key + 3] == '2') {
-      if (!two_voices || key + 5 > size || text[key + 4] != ':') continue;
-      field = field == &timing.dur ? &dur2 : &timing.pos2;
-      value = key + 5;
-    } else if (text[key + 3] != ':') {
-      continue;
-    }
-    if (field->found) continue;
-    const std::size_t end = NextField(line, value);
-    *field = {true, value, end};
-    if (!two_voices && timing.dur.found && timing.pos.found) return;
-    i = end - 1;
-  }
+  return timing;
 }
 
 bool IsAccidental(char c) { return c == '#' || c == 'b' || c == 'n' || c == 'x' || c == 'v'; }
@@ -236,44 +179,43 @@ bool ForEachPosition(std::string_view value, Take&& take) {
   }
 }
 
-bool IsNoteOrChord(ObjectKind kind) { return kind == ObjectKind::kNote || kind == ObjectKind::kChord; }
+bool HasTie(std::string_view value) { return value.find('^') != std::string_view::npos; }
 
-}  // namespace
+// The pitches of a "Pos" value: its position numbers, accidentals left
+// out, each once. None when a position cannot be read.
+std::optional<std::vector<int>> PitchesOf(std::string_view pos) {
+  std::vector<int> numbers;
+  const bool all = ForEachPosition(pos, [&](const Position& position) {
+    numbers.push_back(position.number);
+    return true;
+  });
+  if (!all) return std::nullopt;
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
 
-bool IsRhythmToken(std::string_view token) { return IsRhythm(ClassifyToken(token).kind); }
-
-Duration ReadDuration(std::string_view value) { return ScanDuration(value); }
-
-namespace {
-
-// ReadTiming, with `scan(value, timing)` for ScanDuration of the "Dur" value.
-template <class Scan>
-Timing ReadTimingWith(std::string_view line, std::string_view type, Scan&& scan) {
-  Timing timing;
-  FieldSpan dur2;
-  // The object type, when the line has one, starts right after its first
-  // character.
-  const std::size_t type_end = type.empty() ? 0 : 1 + type.size();
-  FindFields(line, type_end, type == "Chord" || type == "RestChord", timing, dur2);
-  if (!timing.dur.found) return timing;
-  timing.duration = scan(ValueOf(line, timing.dur), timing);
-  if (dur2.found && timing.duration.readable) {
-    // Two voices: the object lasts as long as the shorter one.
-    const Duration second = ReadDuration(ValueOf(line, dur2));
-    if (!second.readable) {
-      timing.duration.readable = false;
-    } else if (second.ticks < timing.duration.ticks) {
-      timing.duration = second;
-    }
-  }
-  return timing;
+// Whether two notes or chords sound the same pitches; none when either
+// cannot be read.
+std::optional<bool> SamePitches(std::string_view pos, std::string_view other) {
+  const auto pitches = PitchesOf(pos);
+  const auto others = PitchesOf(other);
+  if (!pitches || !others) return std::nullopt;
+  return *pitches == *others;
 }
 
 }  // namespace
 
+bool IsRhythmToken(std::string_view token) {
+  const TokenKind kind = Classify(token).kind;
+  return kind != TokenKind::kMark && kind != TokenKind::kSlur && kind != TokenKind::kEmpty;
+}
+
+Duration ReadDuration(std::string_view value) { return ScanDur(value).duration; }
+
 Timing ReadTiming(std::string_view line) {
-  return ReadTimingWith(line, GetObjectType(line),
-                        [](std::string_view value, Timing& timing) { return ScanDuration(value, &timing); });
+  DurValue dur_value;
+  return ReadTimingOf(line, KindOf(GetObjectType(line)), dur_value);
 }
 
 bool ReadPositions(std::string_view value, std::vector<Position>& positions) {
@@ -283,272 +225,348 @@ bool ReadPositions(std::string_view value, std::vector<Position>& positions) {
   });
 }
 
+// ---------------------------------------------------------------------------
+// Timed objects in the order of the clip.
+
+namespace marks {
+
+void TimedReader::StartBar() {
+  onset_ = 0;
+  graces_ = 0;
+  readable_ = true;
+}
+
+TimedObject TimedReader::Read(std::string_view line, ObjectKind kind, Timing& timing) {
+  DurValue dur;
+  timing = ReadTimingOf(line, kind, dur);
+  TimedObject object;
+  object.sound = kind == ObjectKind::kRest ? Sound::kRest : kind == ObjectKind::kRestChord ? Sound::kRestChord : Sound::kNote;
+  object.duration = timing.duration;
+  object.marks = object.sound == Sound::kNote && dur.marks;
+  object.slur = dur.slur;
+
+  // Its place, and the onset after it.
+  object.place = {onset_, object.duration.grace ? graces_ : UINT32_MAX};
+  if (!object.duration.readable) {
+    readable_ = false;
+  } else if (object.duration.grace) {
+    ++graces_;
+  } else {
+    onset_ += object.duration.ticks;
+    graces_ = 0;
+  }
+
+  // Ties: a position tied in the object before is tied into here, by its
+  // number whatever its accidental.
+  const std::string_view pos = ValueOf(line, timing.pos);
+  if (!tied_.empty()) {
+    ForEachPosition(pos, [&](const Position& position) {
+      object.tied_into = std::find(tied_.begin(), tied_.end(), position.number) != tied_.end();
+      return !object.tied_into;
+    });
+  }
+  object.tied_onward = HasTie(pos);
+  tied_.clear();
+  const auto onward = [&](const Position& position) {
+    if (position.tied) tied_.push_back(position.number);
+    return true;
+  };
+  if (object.tied_onward) ForEachPosition(pos, onward);
+  const std::string_view pos2 = ValueOf(line, timing.pos2);
+  if (HasTie(pos2)) ForEachPosition(pos2, onward);
+  slur_ = dur.slur;
+  return object;
+}
+
+}  // namespace marks
+
+// ---------------------------------------------------------------------------
+// The rules: pure functions of the first bar and one later bar.
+
 namespace {
 
-// True when the value holds a tie. Position values are a few characters.
-bool HasTie(std::string_view value) {
-  return std::any_of(value.begin(), value.end(), [](char c) { return c == '^'; });
+// The marks of a "Dur" value, joined by commas.
+std::string MarksOf(std::string_view dur) {
+  std::string marks;
+  ForEachToken(dur, [&](std::string_view token) {
+    if (Classify(token).kind != TokenKind::kMark) return;
+    if (!marks.empty()) marks += ',';
+    marks.append(token);
+  });
+  return marks;
+}
+
+// The first bar: its objects and their marks, its length, the marked span
+// and the slurs that lie inside it.
+FirstBar ReadFirst(const std::vector<std::string>& head, std::size_t start, MarksVariant variant,
+                   marks::TimedReader& reader) {
+  FirstBar first;
+  first.variant = variant;
+  for (std::size_t i = start; i + 1 < head.size(); ++i) {
+    const std::string_view line = head[i];
+    const ObjectKind kind = KindOf(GetObjectType(line));
+    if (!IsNoteLike(kind)) continue;
+    Timing timing;
+    TimedObject object = reader.Read(line, kind, timing);
+    object.dur = ValueOf(line, timing.dur);
+    object.pos = ValueOf(line, timing.pos);
+    first.marks.push_back(object.marks ? MarksOf(object.dur) : std::string());
+    first.objects.push_back(object);
+  }
+  first.readable = reader.readable();
+  first.length = reader.onset();
+  std::vector<TimedObject>& objects = first.objects;
+  const std::size_t n = objects.size();
+
+  const auto marked = [](const TimedObject& object) { return object.marks; };
+  const auto span_first = std::find_if(objects.begin(), objects.end(), marked);
+  const bool any_marks = span_first != objects.end();
+  if (any_marks) {
+    first.span_first = static_cast<std::size_t>(span_first - objects.begin());
+    first.span_last = n - 1 - static_cast<std::size_t>(std::find_if(objects.rbegin(), objects.rend(), marked) -
+                                                        objects.rbegin());
+  }
+  // A run of objects holding "Slur" ends on the object after it, which must
+  // lie inside the bar.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!objects[i].slur) continue;
+    std::size_t end = i;
+    while (end < n && objects[end].slur) ++end;
+    if (end < n) first.slurs.push_back({i, end});
+    i = end;
+  }
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    first.same_pitches_as_next.push_back(SamePitches(objects[i].pos, objects[i + 1].pos).value_or(false));
+  }
+  for (TimedObject& object : objects) object.dur = object.pos = {};  // the head's lines are not kept
+
+  const bool slurs = variant == MarksVariant::kMarksAndSlurs && !first.slurs.empty();
+  first.idle = !first.readable || (!any_marks && !slurs);
+  return first;
+}
+
+bool SameShape(const TimedObject& first, const TimedObject& later) {
+  return first.place == later.place && first.duration.Matches(later.duration) && first.sound == later.sound;
+}
+
+// Where a later bar repeats the first bar: objects[first_begin] on of the
+// first bar face bar.objects[later_begin] on, `count` of them.
+struct Repeat {
+  std::size_t first_begin, later_begin, count;
+};
+
+// Whether `bar` takes marks, and where it faces the first bar:
+// - the writer has marked none of its notes and chords, and no slur comes
+//   into it;
+// - it has the first bar's length, and over the marked span (with slurs:
+//   from its first timed object to its last) its timed objects are the
+//   first bar's.
+std::optional<Repeat> TakesMarks(const FirstBar& first, const LaterBar& bar) {
+  if (!bar.readable || bar.length != first.length || bar.slur_into) return std::nullopt;
+  const bool marked = std::any_of(bar.objects.begin(), bar.objects.end(), [](const TimedObject& object) {
+    return object.sound == Sound::kNote && (object.marks || object.slur);
+  });
+  if (marked) return std::nullopt;
+
+  Repeat repeat{0, 0, first.objects.size()};
+  if (first.variant == MarksVariant::kMarks) {
+    const marks::Place begin = first.objects[first.span_first].place, last = first.objects[first.span_last].place;
+    const auto at = [](const TimedObject& object, const marks::Place& place) { return object.place < place; };
+    const auto from = std::lower_bound(bar.objects.begin(), bar.objects.end(), begin, at);
+    const auto to = std::find_if(from, bar.objects.end(), [&](const TimedObject& o) { return last < o.place; });
+    repeat = {first.span_first, static_cast<std::size_t>(from - bar.objects.begin()),
+              first.span_last - first.span_first + 1};
+    if (static_cast<std::size_t>(to - from) != repeat.count) return std::nullopt;
+  } else if (bar.objects.size() != first.objects.size()) {
+    return std::nullopt;
+  }
+  for (std::size_t k = 0; k < repeat.count; ++k) {
+    if (!SameShape(first.objects[repeat.first_begin + k], bar.objects[repeat.later_begin + k])) return std::nullopt;
+  }
+  return repeat;
+}
+
+// Whether `slur` of the first bar goes into `bar`, which repeats the whole
+// first bar: every object it covers faces a note or chord not tied into,
+// none of its run is tied onward (its end may be), and two neighbours it
+// joins sound the same pitches only where the first bar's two do.
+bool SlurFits(const FirstBar& first, const FirstBar::Slur& slur, const LaterBar& bar) {
+  for (std::size_t i = slur.first; i <= slur.end; ++i) {
+    const TimedObject& object = bar.objects[i];
+    if (object.sound != Sound::kNote || object.tied_into) return false;
+    if (i < slur.end && object.tied_onward) return false;
+  }
+  for (std::size_t i = slur.first; i < slur.end; ++i) {
+    const std::optional<bool> same = SamePitches(bar.objects[i].pos, bar.objects[i + 1].pos);
+    if (!same || (*same && !first.same_pitches_as_next[i])) return false;
+  }
+  return true;
+}
+
+// The new "Dur" value of a note of a bar that takes marks, into `out`: its
+// own rhythm tokens, the first bar's `marks` (a note tied onward takes no
+// staccato or staccatissimo), then "Slur" when a slur goes on from it.
+// False when it takes nothing and keeps its line.
+bool NewDur(std::string_view own, std::string_view marks, bool tied_onward, bool slur, std::string& out) {
+  out.clear();
+  bool takes = slur;
+  const auto append = [&](std::string_view token) {
+    if (!out.empty()) out += ',';
+    out.append(token);
+  };
+  ForEachToken(own, [&](std::string_view token) {
+    if (IsRhythmToken(token)) append(token);
+  });
+  ForEachToken(marks, [&](std::string_view token) {
+    if (token.empty() || (tied_onward && IsStaccato(token))) return;
+    append(token);
+    takes = true;
+  });
+  if (slur) append("Slur");
+  return takes;
+}
+
+// Calls `put(i, dur)` with each object i of `bar` that takes the new "Dur"
+// value `dur`.
+template <class Put>
+void DecideBar(const FirstBar& first, const LaterBar& bar, std::vector<bool>& slurred, std::string& dur, Put&& put) {
+  const std::optional<Repeat> repeat = TakesMarks(first, bar);
+  if (!repeat) return;
+  slurred.assign(repeat->count, false);
+  if (first.variant == MarksVariant::kMarksAndSlurs) {
+    for (const FirstBar::Slur& slur : first.slurs) {
+      if (!SlurFits(first, slur, bar)) continue;
+      for (std::size_t i = slur.first; i < slur.end; ++i) slurred[i] = true;
+    }
+  }
+  for (std::size_t k = 0; k < repeat->count; ++k) {
+    const std::size_t i = repeat->later_begin + k;
+    const TimedObject& note = bar.objects[i];
+    if (note.sound != Sound::kNote || note.tied_into) continue;
+    if (NewDur(note.dur, first.marks[repeat->first_begin + k], note.tied_onward, slurred[k], dur)) put(i, dur);
+  }
 }
 
 }  // namespace
 
-MarksCopier::MarksCopier(const std::vector<std::string>& head, std::size_t start) {
-  // The first bar: each note's and chord's place, duration and marks, and
-  // the bar's length. One unreadable duration leaves it without a length.
-  Clock clock;
-  bool marks_found = false;
-  for (std::size_t i = start; i + 1 < head.size(); ++i) {
-    const std::string_view line = head[i];
-    const std::string_view type = GetObjectType(line);
-    const ObjectKind kind = KindOf(type);
-    if (!IsNoteLike(kind)) continue;  // not a timed object
-    const Timing timing = Read(line, type);
-    if (!timing.duration.readable) return;
-    if (IsNoteOrChord(kind)) {
-      std::string marks;
-      ForEachToken(ValueOf(line, timing.dur), [&](std::string_view token) {
-        if (ClassifyToken(token).kind == TokenKind::kMark) AppendToken(marks, token);
-      });
-      marks_found = marks_found || !marks.empty();
-      notes_.push_back({clock.PlaceOf(timing.duration), timing.duration, std::move(marks)});
-    }
-    clock.Pass(timing.duration);
-    NoteTies(ValueOf(line, timing.pos), ValueOf(line, timing.pos2));
-  }
-  length_ = clock.onset();
-  idle_ = !marks_found;
+// ---------------------------------------------------------------------------
+// The walk: one later bar at a time.
+
+MarksCopier::MarksCopier(const std::vector<std::string>& head, std::size_t start, MarksVariant variant) {
+  reader_.StartBar();
+  first_ = ReadFirst(head, start, variant, reader_);
   StartBar();
 }
 
-void MarksCopier::Clock::Pass(const Duration& duration) {
-  if (!readable_) return;
-  if (!duration.readable) {
-    readable_ = false;
-  } else if (duration.grace) {
-    ++graces_;
-  } else {
-    onset_ += duration.ticks;
-    graces_ = 0;
-  }
-}
-
 void MarksCopier::StartBar() {
-  clock_ = Clock();
-  open_ = true;
-  next_note_ = 0;
+  reader_.StartBar();
+  bar_.slur_into = reader_.slur_before();
+  bar_.objects.clear();
+  fields_.clear();
+  as_is_ = false;
 }
 
-// A bar of the first bar's length takes the changes held for it; any other
-// gives its lines back as they were.
-void MarksCopier::EndBar() {
-  if (holding()) Release(open_ && clock_.readable() && clock_.onset() == length_);
-}
-
-bool MarksCopier::Take(std::string_view line) {
+void MarksCopier::Begin() {
   ready_.clear();
-  passed_ = false;
   if (released_) {
     held_.clear();
     held_text_.clear();
-    new_text_.clear();
     released_ = false;
   }
-  const std::string_view type = GetObjectType(line);
-  const ObjectKind kind = KindOf(type);
+}
+
+bool MarksCopier::Take(std::string_view line) {
+  Begin();
+  const ObjectKind kind = KindOf(GetObjectType(line));
   if (kind == ObjectKind::kBar || kind == ObjectKind::kEmpty) {
     EndBar();
-    Pass(line);
     StartBar();
-  } else if (IsNoteLike(kind)) {  // a timed object
-    TakeTimed(line, type, kind);
-  } else if (holding()) {
-    Hold(line);
-  } else {
-    Pass(line);
+    if (ready_.empty()) return true;
+    ready_.push_back({line, LineFate::kKept});
+    return false;
   }
-  return passed_;
-}
-
-void MarksCopier::Finish() {
-  ready_.clear();
-  EndBar();
-}
-
-Timing MarksCopier::Read(std::string_view line, std::string_view type) {
-  return ReadTimingWith(line, type, [this](std::string_view value, Timing& timing) {
-    const auto known = std::find_if(scanned_.begin(), scanned_.end(), [&](const ScannedDur& scanned) {
-      return scanned.used && scanned.value.size() == value.size() && scanned.value == value;
-    });
-    if (known != scanned_.end()) {
-      timing.rhythm_first = known->rhythm_first;
-      timing.rhythm_end = known->rhythm_end;
-      timing.slur = known->slur;
-      return known->duration;
-    }
-    ScannedDur& scanned = scanned_[next_scanned_];
-    next_scanned_ = (next_scanned_ + 1) % scanned_.size();
-    scanned.duration = ScanDuration(value, &timing);
-    scanned.used = true;
-    scanned.value.assign(value);
-    scanned.rhythm_first = timing.rhythm_first;
-    scanned.rhythm_end = timing.rhythm_end;
-    scanned.slur = timing.slur;
-    return scanned.duration;
-  });
-}
-
-void MarksCopier::TakeTimed(std::string_view line, std::string_view type, ObjectKind kind) {
-  const Timing timing = Read(line, type);
-  std::size_t note = kNoNote;  // of the first bar, whose marks the line may take
-  if (open_) {
-    if (!timing.duration.readable) {
-      open_ = false;
-    } else {
-      if (IsNoteOrChord(kind)) {
-        // Places grow along both bars: the first bar's notes are passed once.
-        const Place place = clock_.PlaceOf(timing.duration);
-        while (next_note_ < notes_.size() && notes_[next_note_].place < place) ++next_note_;
-        if (next_note_ < notes_.size() && notes_[next_note_].place == place &&
-            notes_[next_note_].duration.Matches(timing.duration) && !KeepsItsMarks(line, timing, next_note_) &&
-            !TiedInto(ValueOf(line, timing.pos))) {
-          note = next_note_;
-        }
-      }
-      clock_.Pass(timing.duration);
-      // Longer than the first bar already: nothing in it changes.
-      if (clock_.onset() > length_) open_ = false;
-    }
-    if (!open_) {
-      note = kNoNote;
-      if (holding()) Release(false);
+  HeldLine held{held_text_.size(), line.size()};
+  if (IsNoteLike(kind)) {
+    Timing timing;
+    const TimedObject object = reader_.Read(line, kind, timing);
+    if (!as_is_) {
+      held.object = bar_.objects.size();
+      bar_.objects.push_back(object);
+      fields_.push_back({held_.size(), timing.dur, timing.pos});
     }
   }
-  NoteTies(ValueOf(line, timing.pos), ValueOf(line, timing.pos2));
-  if (note != kNoNote) {
-    Hold(line, note, &timing);
-  } else if (holding()) {
-    Hold(line);
-  } else {
-    Pass(line);
-  }
-}
-
-// A note with no marks of its own (its rhythm, then at most its slur) that
-// faces a first-bar note without marks comes out as it is: it need not wait
-// for its bar's length.
-bool MarksCopier::KeepsItsMarks(std::string_view line, const Timing& timing, std::size_t note) const {
-  if (!notes_[note].marks.empty() || !timing.rhythm_first) return false;
-  const std::string_view tail = ValueOf(line, timing.dur).substr(timing.rhythm_end);
-  return tail.empty() || tail == ",Slur";
-}
-
-// Appends to `out` the "Dur" value of the held note or chord `line` with
-// `marks`: the later note's rhythm tokens, the marks (a note tied onward
-// takes no staccato and keeps its own), and its own slur.
-void MarksCopier::Remake(std::string_view line, const HeldLine& held, const std::string& marks, std::string& out) {
-  const std::string_view own = ValueOf(line, held.dur);
-  const std::size_t start = out.size();
-  const auto append = [&](std::string_view token) {
-    if (out.size() != start) out += ',';
-    out.append(token);
-  };
-  if (held.rhythm_first) {
-    out.append(own.substr(0, held.rhythm_end));
-  } else {
-    ForEachToken(own, [&](std::string_view token) {
-      if (IsRhythmToken(token)) append(token);
-    });
-  }
-  if (!held.onward) {
-    if (!marks.empty()) append(marks);
-  } else {
-    ForEachToken(marks, [&](std::string_view token) {
-      if (!token.empty() && !IsStaccato(token)) append(token);
-    });
-    ForEachToken(own, [&](std::string_view token) {
-      if (IsStaccato(token)) append(token);
-    });
-  }
-  if (held.slur) append("Slur");
-}
-
-void MarksCopier::Hold(std::string_view line, std::size_t note, const Timing* timing) {
-  HeldLine held;
-  held.begin = held_text_.size();
-  held.size = line.size();
-  held.note = note;
-  if (timing != nullptr) {
-    held.dur = timing->dur;
-    held.rhythm_first = timing->rhythm_first;
-    held.rhythm_end = timing->rhythm_end;
-    held.slur = timing->slur;
-    held.onward = TiedOnward(ValueOf(line, timing->pos));
+  if (as_is_) return true;
+  if (held_.size() == kMaxBarLines || held_text_.size() + line.size() > kMaxBarBytes) {
+    // Too much to hold: the bar goes out as it is.
+    Release();
+    ready_.push_back({line, LineFate::kKept});
+    as_is_ = true;
+    return false;
   }
   held_text_.append(line);
   held_.push_back(held);
+  return false;
 }
 
-// The held lines, with the first bar's marks on the notes that take them
-// when `with_changes`.
-void MarksCopier::Release(bool with_changes) {
-  const std::string_view held_text = held_text_;
-  if (with_changes) {
-    for (HeldLine& held : held_) {
-      if (held.note == kNoNote) continue;
-      const std::string_view line = held_text.substr(held.begin, held.size);
-      const FieldSpan& dur = held.dur;
-      const std::size_t begin = new_text_.size();
-      new_text_.append(line.substr(0, dur.begin));
-      Remake(line, held, notes_[held.note].marks, new_text_);
-      if (std::string_view(new_text_).substr(begin + dur.begin) == ValueOf(line, dur)) {
-        new_text_.resize(begin);  // it has these marks already
-        continue;
-      }
-      new_text_.append(line.substr(dur.end));
-      held.changes = true;
-      held.new_begin = begin;
-      held.new_size = new_text_.size() - begin;
+void MarksCopier::Finish() {
+  Begin();
+  EndBar();
+}
+
+// The held bar, decided: each note that takes marks gets its new "Dur"
+// value.
+void MarksCopier::EndBar() {
+  changes_.clear();
+  new_durs_text_.clear();
+  if (!as_is_ && !bar_.objects.empty()) {
+    bar_.readable = reader_.readable();
+    bar_.length = reader_.onset();
+    const std::string_view text = held_text_;
+    for (std::size_t i = 0; i < bar_.objects.size(); ++i) {
+      const std::string_view line = text.substr(held_[fields_[i].line].begin, held_[fields_[i].line].size);
+      bar_.objects[i].dur = ValueOf(line, fields_[i].dur);
+      bar_.objects[i].pos = ValueOf(line, fields_[i].pos);
     }
+    DecideBar(first_, bar_, slurred_, dur_, [&](std::size_t object, const std::string& dur) {
+      changes_.push_back({object, new_durs_text_.size(), dur.size()});
+      new_durs_text_ += dur;
+    });
   }
-  const std::string_view new_text = new_text_;
+  Release();
+}
+
+void MarksCopier::Release() {
+  if (held_.empty()) return;
+  // The changed lines first, so that the views of ready_ stay valid.
+  new_text_.clear();
+  std::size_t next = 0;
+  std::vector<std::size_t>& starts = new_starts_;
+  starts.clear();
+  const std::string_view text = held_text_;
+  for (const Change& change : changes_) {
+    const HeldFields& fields = fields_[change.object];
+    const std::string_view line = text.substr(held_[fields.line].begin, held_[fields.line].size);
+    starts.push_back(new_text_.size());
+    new_text_.append(line.substr(0, fields.dur.begin));
+    new_text_.append(std::string_view(new_durs_text_).substr(change.begin, change.size));
+    new_text_.append(line.substr(fields.dur.end));
+  }
+  starts.push_back(new_text_.size());
+  const std::string_view changed = new_text_;
   for (const HeldLine& held : held_) {
-    if (held.changes) {
-      ready_.push_back({new_text.substr(held.new_begin, held.new_size), LineFate::kChanged});
+    if (next < changes_.size() && held.object == changes_[next].object) {
+      ready_.push_back({changed.substr(starts[next], starts[next + 1] - starts[next]), LineFate::kChanged});
+      ++next;
     } else {
-      ready_.push_back({held_text.substr(held.begin, held.size), LineFate::kKept});
+      ready_.push_back({text.substr(held.begin, held.size), LineFate::kKept});
     }
   }
+  changes_.clear();
   released_ = true;
 }
 
-// The positions tied onward in the "Pos" and "Pos2" values of a timed
-// object: the next timed object's notes at those numbers are tied into.
-void MarksCopier::NoteTies(std::string_view pos, std::string_view pos2) {
-  tied_.clear();
-  const auto note = [&](const Position& position) {
-    if (position.tied) tied_.push_back(position.number);
-    return true;
-  };
-  if (HasTie(pos)) ForEachPosition(pos, note);
-  if (HasTie(pos2)) ForEachPosition(pos2, note);
-}
-
-// Every position of the note or chord, one at least, is tied in the timed
-// object before it.
-bool MarksCopier::TiedInto(std::string_view pos) {
-  if (tied_.empty() || pos.empty()) return false;
-  return ForEachPosition(pos, [&](const Position& position) {
-    return std::find(tied_.begin(), tied_.end(), position.number) != tied_.end();
-  });
-}
-
-// Every position of the note or chord, one at least, is tied onward.
-bool MarksCopier::TiedOnward(std::string_view pos) {
-  return HasTie(pos) && ForEachPosition(pos, [](const Position& position) { return position.tied; });
-}
-
-bool CopyMarks(ClipLineList& list) {
-  return detail::WalkInPlace(list, [](auto&& next, auto&& emit) { return MarksWalk(next, emit); });
+bool CopyMarks(ClipLineList& list, MarksVariant variant) {
+  return detail::WalkInPlace(list, [&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit); });
 }
 
 }  // namespace brevant

@@ -1,37 +1,52 @@
-// "Copy Marks from First Bar": the first bar's articulation onto the later
-// bars of its length, without touching rhythm, slurs, ties or structure.
+// "Copy Marks from First Bar" and "Copy Marks and Slurs from First Bar": the
+// first bar's articulation onto the later bars that repeat its rhythm,
+// without touching a rhythm, a pitch, a tie or the writer's own marks.
 //
 // Where "Copy Articulation from First Bar" lays the first bar's lines over the
-// later bars object by object, this variant puts each mark on the note that
-// stands at the same place in its bar and lasts as long:
+// later bars object by object, these variants change only the "Dur" values
+// of notes and chords, and only in a later bar that is still bare:
 //
 // - Durations are read from the "Dur" field, counted in ticks of a 768th of a
 //   whole note; a chord or rest chord with a "Dur2" field lasts the shorter
 //   of the two. In each bar the first timed object (note, chord, rest, rest
 //   chord) has onset 0, each next one the previous onset plus the previous
-//   duration. The place of a timed object is its onset, with grace notes
-//   counted apart; a bar's length is the sum of its durations. A bar ends at
-//   a bar line or a line of the empty type; what follows the last one is a
-//   bar too, which changes only when it has the first bar's length.
-// - Only a later bar of the first bar's length, with every duration readable,
-//   changes. In it a note or chord at the place of a note or chord of the
-//   first bar, of the same duration (or both grace notes), takes that
-//   object's marks (the "Dur" tokens that are not rhythm) but "Slur" in place
-//   of its own: its rhythm tokens come first, then the marks, then its own
-//   "Slur" when it had one. A note tied into (every position tied in the
-//   timed object before it) keeps its text; a note tied onward keeps its own
-//   staccato and staccatissimo and takes none.
-// - Nothing happens when the first bar's length cannot be read, or when no
-//   note or chord of the first bar has a mark other than "Slur".
+//   duration; grace notes take no time and are counted apart at their onset.
+//   A bar's length is the sum of its durations. A bar ends at a bar line or a
+//   line of the empty type; what follows the last one is a bar too.
+// - The marks of a note or chord are the tokens of its "Dur" value that are
+//   neither rhythm (note value, dots, triplet, grace) nor "Slur".
+// - A later bar the writer has marked stays as it is: one of its notes or
+//   chords has a mark or a "Slur", or a slur comes into it (the timed object
+//   before it holds "Slur").
+// - Copy Marks: the marked span of the first bar runs from its first note or
+//   chord with marks to its last one. A later bar of the first bar's length
+//   whose timed objects over that span are the first bar's (the same places,
+//   the same durations, a note or chord where the first bar has one, a rest
+//   or rest chord where it has one) takes, on each note and chord of the span,
+//   the marks of the first bar's object at its place.
+// - Copy Marks and Slurs: the same, but only in a later bar that repeats the
+//   first bar's rhythm from its first timed object to its last; such a bar
+//   also takes each slur of the first bar (a run of timed objects holding
+//   "Slur" and the object after it, all inside the first bar) that fits:
+//   every object it covers faces a note or chord not tied into, those of its
+//   run are not tied onward, and two neighbours it joins have the same
+//   pitches only where the first bar's two have.
+// - Ties: a note or chord with a position tied into (tied in the timed object
+//   before it, across bar lines too) keeps its text; one tied onward at any
+//   position takes no staccato or staccatissimo.
+// - The new "Dur" value is the note's own rhythm tokens, then the copied
+//   marks, then "Slur" when a slur goes on from it; a note that takes nothing
+//   keeps its line byte for byte.
+// - Nothing happens when the first bar's length cannot be read, or when none
+//   of its notes and chords has marks (for Copy Marks and Slurs: marks or a
+//   slur that fits inside it).
 //
-// Only "Dur" values of notes and chords ever change; no line is inserted or
-// removed, and running the variant on its own result changes nothing. The
-// walk streams: it holds the first bar and, of a later bar that may still
-// turn out to be of the first bar's length, the lines from its first note
-// that may take marks on.
+// No line is inserted or removed, and running a variant on its own result
+// changes nothing. The walk streams: it holds the first bar and one later
+// bar, at most kMaxBarLines lines or kMaxBarBytes bytes of it; a longer bar
+// goes out as it is.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,8 +61,13 @@ namespace brevant {
 // of them.
 inline constexpr std::uint32_t kWholeNoteTicks = 768;
 
-// Where a field's value lies in a line: after the first occurrence of its key
-// ("|Dur:", "|Dur2:"), up to the next "|" or the end of the line.
+// The most of one later bar the walk holds to decide it; a bar with more
+// lines or more text goes out as it is.
+inline constexpr std::size_t kMaxBarLines = 4096;
+inline constexpr std::size_t kMaxBarBytes = std::size_t{1} << 20;
+
+// Where a field's value lies in a line: after the key of the first field of
+// that name ("Dur:", "Pos2:"), up to the next "|" or the end of the line.
 struct FieldSpan {
   bool found = false;
   std::size_t begin = 0;
@@ -72,20 +92,13 @@ struct Duration {
 };
 Duration ReadDuration(std::string_view value);
 
-// What the variant reads of a timed object's line: where its "Dur" and "Pos"
-// values are, and how long the object lasts: the duration of "Dur", or with
-// a "Dur2" field the shorter of the two, unreadable without a "Dur" field or
-// when either cannot be read.
+// What the variants read of a timed object's line: its "Dur" and "Pos"
+// fields, of a chord or rest chord also "Pos2", and how long it lasts: the
+// duration of "Dur", or with a "Dur2" field the shorter of the two;
+// unreadable without a "Dur" field or when either cannot be read.
 struct Timing {
   FieldSpan dur;
   Duration duration;
-  // How the "Dur" value is laid out: when `rhythm_first`, its rhythm tokens
-  // all come first, up to `rhythm_end` (an offset in the value), and only
-  // non-empty marks follow them, as the host writes it.
-  bool rhythm_first = false;
-  std::size_t rhythm_end = 0;
-  bool slur = false;  // "Dur" holds a "Slur" token
-  // The first "|Pos:" and "|Pos2:" fields, which tell the ties.
   FieldSpan pos, pos2;
 };
 Timing ReadTiming(std::string_view line);
@@ -101,21 +114,104 @@ struct Position {
 // can be read. Returns false when some position cannot be read.
 bool ReadPositions(std::string_view value, std::vector<Position>& positions);
 
-// The first bar as marks, and the walk through the later bars that puts them
-// on. Take each later line in turn, and Finish() after the last; each time,
-// the line goes out as it is, or ready() are the lines of the result that are
-// done, in order. A later bar that may still change is held from its first
-// note that may take marks on, until its length is known, so ready() may be
-// empty, or hold several lines.
+enum class MarksVariant { kMarks, kMarksAndSlurs };
+
+// ---------------------------------------------------------------------------
+// What the rules read of the bars (marks.cpp holds the rules themselves).
+
+namespace marks {
+
+// A place in a bar: the onset, then grace notes in turn before the main
+// object at that onset. Places grow along a bar.
+struct Place {
+  std::uint64_t onset = 0;
+  std::uint32_t order = 0;
+  bool operator<(const Place& other) const {
+    return onset != other.onset ? onset < other.onset : order < other.order;
+  }
+  bool operator==(const Place& other) const = default;
+};
+
+// What sounds there: a note or chord, a rest, or a rest chord (a rest with
+// a second voice, which never changes).
+enum class Sound { kNote, kRest, kRestChord };
+
+// A timed object as the rules see it.
+struct TimedObject {
+  Place place;
+  Duration duration;
+  Sound sound = Sound::kNote;
+  bool marks = false;        // a note or chord with marks of its own
+  bool slur = false;         // its "Dur" holds "Slur"
+  bool tied_into = false;    // a position of its "Pos" is tied in the timed object before it
+  bool tied_onward = false;  // a position of its "Pos" is tied onward
+  std::string_view dur, pos;  // its "Dur" and "Pos" values, while its line is held
+};
+
+// The first bar, read once.
+struct FirstBar {
+  MarksVariant variant = MarksVariant::kMarks;
+  bool readable = false;  // every duration in it can be read
+  std::uint64_t length = 0;
+  std::vector<TimedObject> objects;
+  std::vector<std::string> marks;  // of each object: its marks, joined by commas
+  // The marked span: objects[span_first] to objects[span_last].
+  std::size_t span_first = 0, span_last = 0;
+  // A slur: objects[first] up to objects[end - 1] hold "Slur", and it ends
+  // on objects[end].
+  struct Slur {
+    std::size_t first, end;
+  };
+  std::vector<Slur> slurs;
+  std::vector<bool> same_pitches_as_next;  // objects[i] and objects[i + 1]
+  bool idle = true;                        // nothing to copy
+};
+
+// A later bar, once it has ended.
+struct LaterBar {
+  bool readable = true;
+  std::uint64_t length = 0;
+  bool slur_into = false;  // the timed object before the bar holds "Slur"
+  std::vector<TimedObject> objects;
+};
+
+// Reads timed objects in the order of the clip: the places within a bar, and
+// across bars what ties and slurs carry from one object to the next.
+class TimedReader {
+ public:
+  void StartBar();
+  // `line` is of a timed kind; `timing` gets what was read of its fields.
+  TimedObject Read(std::string_view line, ObjectKind kind, Timing& timing);
+  // So far in the bar: whether every duration could be read, and the onset
+  // after the last object.
+  bool readable() const { return readable_; }
+  std::uint64_t onset() const { return onset_; }
+  // The last timed object read holds "Slur".
+  bool slur_before() const { return slur_; }
+
+ private:
+  std::uint64_t onset_ = 0;
+  std::uint32_t graces_ = 0;
+  bool readable_ = true;
+  bool slur_ = false;
+  std::vector<int> tied_;  // positions tied onward in the last timed object
+};
+
+}  // namespace marks
+
+// The walk through the later bars that puts the first bar's marks on. Take
+// each later line in turn, and Finish() after the last; each time, the line
+// goes out as it is, or ready() are the lines of the result that are done,
+// in order. A later bar is held until it ends, so ready() may be empty, or
+// hold a whole bar.
 class MarksCopier {
  public:
   // `head`: lines 0 up to the closing bar line; the first bar runs from the
   // first-bar start `start` up to that line, which it leaves out.
-  MarksCopier(const std::vector<std::string>& head, std::size_t start);
+  MarksCopier(const std::vector<std::string>& head, std::size_t start, MarksVariant variant);
 
-  // Nothing to put on any later line: the first bar's length cannot be read,
-  // or no note or chord of it has a mark but "Slur".
-  bool idle() const { return idle_; }
+  // Nothing to put on any later line.
+  bool idle() const { return first_.idle; }
 
   struct ReadyLine {
     std::string_view text;
@@ -129,123 +225,60 @@ class MarksCopier {
   const std::vector<ReadyLine>& ready() const { return ready_; }
 
  private:
-  // A place in a bar: the onset, then grace notes in turn before the main
-  // object at that onset. Places grow along a bar.
-  struct Place {
-    std::uint64_t onset;
-    std::uint32_t order;
-    bool operator<(const Place& other) const {
-      return onset != other.onset ? onset < other.onset : order < other.order;
-    }
-    bool operator==(const Place& other) const { return onset == other.onset && order == other.order; }
-  };
-  static constexpr std::uint32_t kMain = UINT32_MAX;
-
-  struct NoteMarks {
-    Place place;
-    Duration duration;
-    std::string marks;  // the marks but "Slur", joined by commas
-  };
-
-  // The onsets of one bar as its timed objects come.
-  class Clock {
-   public:
-    // False once a duration could not be read: the bar has no length.
-    bool readable() const { return readable_; }
-    std::uint64_t onset() const { return onset_; }
-    // The place of a timed object of this duration.
-    Place PlaceOf(const Duration& duration) const { return {onset_, duration.grace ? graces_ : kMain}; }
-    void Pass(const Duration& duration);
-
-   private:
-    std::uint64_t onset_ = 0;
-    std::uint32_t graces_ = 0;
-    bool readable_ = true;
-  };
-
-  // A line of a later bar held until the bar's length is known: its text,
-  // and for a note or chord that takes marks when the bar has the first
-  // bar's length, the first bar's note and what is needed of its "Dur" value.
-  static constexpr std::size_t kNoNote = SIZE_MAX;
-  struct HeldLine {
-    std::size_t begin = 0, size = 0;  // in held_text_
-    std::size_t note = kNoNote;
-    FieldSpan dur;
-    std::size_t rhythm_end = 0;
-    bool rhythm_first = false, slur = false, onward = false;  // see Timing; tied onward
-    bool changes = false;                                     // it becomes its text in new_text_
-    std::size_t new_begin = 0, new_size = 0;
-  };
-
-  // ReadTiming, with the scans of the last few "Dur" values kept: a part
-  // repeats a handful of them.
-  Timing Read(std::string_view line, std::string_view type);
-  struct ScannedDur {
-    bool used = false;
-    std::string value;
-    Duration duration;
-    bool rhythm_first = false;
-    std::size_t rhythm_end = 0;
-    bool slur = false;
-  };
-
+  // Clears what went out with the last call.
+  void Begin();
   void StartBar();
   void EndBar();
-  void TakeTimed(std::string_view line, std::string_view type, ObjectKind kind);
-  bool KeepsItsMarks(std::string_view line, const Timing& timing, std::size_t note) const;
-  void Remake(std::string_view line, const HeldLine& held, const std::string& marks, std::string& out);
-  // Holds `line`, with the first bar's `note` whose marks it may take.
-  void Hold(std::string_view line, std::size_t note = kNoNote, const Timing* timing = nullptr);
-  bool holding() const { return !held_.empty() && !released_; }
-  void Pass(std::string_view line) {
-    if (ready_.empty()) {
-      passed_ = true;
-    } else {
-      ready_.push_back({line, LineFate::kKept});
-    }
-  }
-  void Release(bool with_changes);
-  // Of a timed object's "Pos" and "Pos2" values.
-  void NoteTies(std::string_view pos, std::string_view pos2);
-  bool TiedInto(std::string_view pos);
-  bool TiedOnward(std::string_view pos);
+  // Hands out the held lines, the changed ones anew.
+  void Release();
 
-  bool idle_ = true;
-  // The first bar, in the order of its places, and its length.
-  std::vector<NoteMarks> notes_;
-  std::uint64_t length_ = 0;
+  marks::FirstBar first_;
+  marks::TimedReader reader_;
 
-  // The later bar being walked: it may still change while `open_`.
-  Clock clock_;
-  bool open_ = true;
-  std::size_t next_note_ = 0;
+  // The later bar being read: its lines from its start, and its timed
+  // objects with where their fields lie.
+  struct HeldLine {
+    std::size_t begin = 0, size = 0;  // in held_text_
+    std::size_t object = SIZE_MAX;    // in bar_.objects, for a timed object
+  };
+  struct HeldFields {
+    std::size_t line;
+    FieldSpan dur, pos;
+  };
+  marks::LaterBar bar_;
   std::vector<HeldLine> held_;
+  std::vector<HeldFields> fields_;  // of each object of bar_
   std::string held_text_;
+  bool as_is_ = false;  // the bar outgrew what is held: the rest goes out as it is
+
+  // The new "Dur" value of each held object that changes, in
+  // new_durs_text_, and the lines they make, in new_text_.
+  struct Change {
+    std::size_t object, begin, size;
+  };
+  std::vector<Change> changes_;
+  std::string new_durs_text_;
   std::string new_text_;
-  bool released_ = false;  // held_ was handed out and goes with the next line
-  bool passed_ = false;    // the line taken goes out alone, as it is
-
-  // The positions tied onward in the last timed object, across bar lines.
-  std::vector<int> tied_;
-
+  std::vector<std::size_t> new_starts_;
+  std::vector<bool> slurred_;  // scratch of the rules
+  std::string dur_;
   std::vector<ReadyLine> ready_;
-  std::array<ScannedDur, 4> scanned_;
-  std::size_t next_scanned_ = 0;
+  bool released_ = false;  // held_ was handed out and goes with the next line
 };
 
-// Copy Marks from First Bar over a stream of lines, with the contract of
-// ArticulationWalk: `next` yields the lines, `emit` takes every line of the
-// result with its fate, kept or changed; nothing is inserted. Returns false,
-// having emitted nothing, when the first bar has no closing bar line ("Not
-// enough bars.").
+// Copy Marks from First Bar, or Copy Marks and Slurs, over a stream of lines,
+// with the contract of ArticulationWalk: `next` yields the lines, `emit`
+// takes every line of the result with its fate, kept or changed; nothing is
+// inserted. Returns false, having emitted nothing, when the first bar has no
+// closing bar line ("Not enough bars.").
 template <class Next, class Emit>
-bool MarksWalk(Next&& next, Emit&& emit) {
+bool MarksWalk(MarksVariant variant, Next&& next, Emit&& emit) {
   std::vector<std::string> head;
   std::size_t start = 0;
   if (!detail::ReadFirstBar(next, head, start)) return false;
   for (const std::string& line : head) emit(line, LineFate::kKept);
 
-  MarksCopier copier(head, start);
+  MarksCopier copier(head, start, variant);
 
   std::string_view line;
   if (copier.idle()) {
@@ -264,18 +297,8 @@ bool MarksWalk(Next&& next, Emit&& emit) {
   return true;
 }
 
-// Copy Marks from First Bar on a line list, in place. Returns false, leaving
-// the list unchanged, when the first bar has no closing bar line.
-bool CopyMarks(ClipLineList& list);
-
-// The two transformations a program offers: Copy Articulation from First
-// Bar, or with --keep-rhythm Copy Marks from First Bar.
-enum class Transformation { kCopyArticulation, kCopyMarks };
-
-// The walk of `transformation` over a stream of lines (see ArticulationWalk).
-template <class Next, class Emit>
-bool TransformationWalk(Transformation transformation, Next&& next, Emit&& emit) {
-  return transformation == Transformation::kCopyMarks ? MarksWalk(next, emit) : ArticulationWalk(next, emit);
-}
+// Either variant on a line list, in place. Returns false, leaving the list
+// unchanged, when the first bar has no closing bar line.
+bool CopyMarks(ClipLineList& list, MarksVariant variant = MarksVariant::kMarks);
 
 }  // namespace brevant

@@ -23,15 +23,20 @@ run() { "$bin" "$@" >"$work/out" 2>"$work/err"; got=$?; }
 : >"$work/none"
 printf 'Not enough bars.\r\n' >"$work/refused"
 
-# Each clip: NAME.expected is the result of Copy Articulation from First Bar
-# and NAME.marks that of --keep-rhythm; a clip with neither is refused by both.
+# Each clip: NAME.expected is the result of Copy Articulation from First Bar,
+# NAME.marks that of --keep-rhythm and NAME.slurs that of --slurs; a clip
+# with none of them is refused by all three.
 for clip in "$data"/*.clip; do
   name=$(basename "$clip" .clip)
-  for variant in expected marks; do
-    if [ "$variant" = marks ]; then run --keep-rhythm <"$clip"; else run <"$clip"; fi
+  for variant in expected marks slurs; do
+    case $variant in
+      marks) run --keep-rhythm <"$clip" ;;
+      slurs) run --slurs <"$clip" ;;
+      *) run <"$clip" ;;
+    esac
     if [ -f "$data/$name.$variant" ]; then
       check "$name.$variant" 0 "$data/$name.$variant" "$work/none"
-    elif [ -f "$data/$name.expected" ] || [ -f "$data/$name.marks" ]; then
+    elif [ -f "$data/$name.expected" ] || [ -f "$data/$name.marks" ] || [ -f "$data/$name.slurs" ]; then
       echo "FAIL $name: no $name.$variant"; failed=$((failed + 1))
     else
       check "$name.$variant (refused)" 1 "$work/none" "$work/refused"
@@ -39,27 +44,64 @@ for clip in "$data"/*.clip; do
   done
 done
 
-# Arguments: --help prints the usage, which names the option; --keep-rhythm
-# alone chooses the variant; anything else is an error.
+# Options: each spelling of each choice gives that variant's result; --help
+# alone prints the usage, which names every option.
+clip=$data/violin.clip
+while read -r variant options; do
+  run $options <"$clip"
+  check "options '$options'" 0 "$data/violin.$variant" "$work/none"
+done <<'EOF2'
+expected --copy=Articulation
+expected --copy=ARTICULATION
+marks --copy=marks
+marks --keep-rhythm --keep-rhythm
+marks --copy=Marks --keep-rhythm
+slurs --slurs --keep-rhythm
+slurs --keep-rhythm --slurs
+slurs --copy=MarksAndSlurs
+slurs --copy=marksandslurs --slurs
+EOF2
 run --help </dev/null
-[ "$got" = 0 ] && grep -q '^Usage: BrevantApply \[--keep-rhythm\]' "$work/out" && grep -q '^  --keep-rhythm ' "$work/out" \
+[ "$got" = 0 ] && grep -q '^Usage: BrevantApply \[--keep-rhythm | --slurs | --copy=NAME\]' "$work/out" \
+  && grep -q '^  --keep-rhythm ' "$work/out" && grep -q '^  --slurs ' "$work/out" && grep -q '^  --copy=NAME ' "$work/out" \
   && [ ! -s "$work/err" ] && passed=$((passed + 1)) || { echo "FAIL --help"; failed=$((failed + 1)); }
-for arg in -x input.txt --help\ extra --keep-rhythm\ --keep-rhythm --keep-rhythm\ -x --keep --KEEP-RHYTHM --keep-rhythm=1; do
-  run $arg <"$data/example-a.clip"
-  [ "$got" = 2 ] && [ ! -s "$work/out" ] && grep -q '^Usage: BrevantApply' "$work/err" \
-    && passed=$((passed + 1)) || { echo "FAIL argument '$arg': exit $got"; failed=$((failed + 1)); }
-done
+
+# A refused option: exit code 1, nothing read or written, one line on
+# standard error that names the option at fault and the options there are.
+while read -r named options; do
+  run $options <"$clip"
+  if [ "$got" = 1 ] && [ ! -s "$work/out" ] && [ "$(wc -l <"$work/err")" = 1 ] \
+    && grep -q '^BrevantApply: .*the options are --keep-rhythm, --slurs and --copy=Articulation' "$work/err" \
+    && grep -qF -- "\"$named\"" "$work/err"; then
+    passed=$((passed + 1))
+  else
+    echo "FAIL refused '$options': exit $got, $(cat "$work/err")"; failed=$((failed + 1))
+  fi
+done <<'EOF2'
+-x -x
+input.txt input.txt
+--help --help extra
+-x --keep-rhythm -x
+--keep --keep
+--KEEP-RHYTHM --KEEP-RHYTHM
+--keep-rhythm=1 --keep-rhythm=1
+--copy= --copy=
+--copy=Slurs --copy=Slurs
+--keep-rhythm --copy=Articulation --keep-rhythm
+--copy=Marks --slurs --copy=Marks
+--copy=MarksAndSlurs --copy=Marks --copy=MarksAndSlurs
+EOF2
 
 # Input/output failures: one line on standard error, exit code 1.
 printf 'BrevantApply: File access denied.\r\n' >"$work/want"
-for option in "" --keep-rhythm; do
+for option in "" --keep-rhythm --slurs; do
   run $option <"$data"
   check "standard input is a folder $option" 1 "$work/none" "$work/want"
 done
 if [ -w /dev/full ]; then
   printf 'BrevantApply: I/O error 112.\r\n' >"$work/want"
   : >"$work/out"
-  for option in "" --keep-rhythm; do
+  for option in "" --keep-rhythm --slurs; do
     "$bin" $option <"$data/example-a.clip" >/dev/full 2>"$work/err"; got=$?
     check "standard output is full $option" 1 "$work/none" "$work/want"
   done

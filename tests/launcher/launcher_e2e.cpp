@@ -109,18 +109,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramsAnd({"BV_OUTPUT.$$$"})}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// --keep-rhythm goes on to the editor after the file names; every other
-// argument is ignored.
-TEST_F(LauncherTest, KeepRhythmIsHandedOnOtherArgumentsAreIgnored) {
+// The options choose the transformation, and its option goes on to the
+// editor after the file names.
+TEST_F(LauncherTest, TheChosenTransformationIsHandedOn) {
   const struct {
     const wchar_t* arguments;
     const char* editor_gets;
   } cases[] = {
-      {L"BV_OUTPUT.$$$ /cancel \"x y\"", "BV_INPUT.$$$ BV_OUTPUT.$$$"},
+      {L"", "BV_INPUT.$$$ BV_OUTPUT.$$$"},
+      {L"--copy=Articulation", "BV_INPUT.$$$ BV_OUTPUT.$$$"},
       {L"--keep-rhythm", "BV_INPUT.$$$ BV_OUTPUT.$$$ --keep-rhythm"},
-      {L"x \"--keep-rhythm\" /y", "BV_INPUT.$$$ BV_OUTPUT.$$$ --keep-rhythm"},
-      {L"--keep-rhythm --keep-rhythm", "BV_INPUT.$$$ BV_OUTPUT.$$$ --keep-rhythm"},
-      {L"--KEEP-RHYTHM --keep-rhythm=1 \"--keep-rhythm x\"", "BV_INPUT.$$$ BV_OUTPUT.$$$"},
+      {L"\"--keep-rhythm\" --keep-rhythm", "BV_INPUT.$$$ BV_OUTPUT.$$$ --keep-rhythm"},
+      {L"--copy=marks", "BV_INPUT.$$$ BV_OUTPUT.$$$ --keep-rhythm"},
+      {L"--slurs", "BV_INPUT.$$$ BV_OUTPUT.$$$ --slurs"},
+      {L"--keep-rhythm --slurs", "BV_INPUT.$$$ BV_OUTPUT.$$$ --slurs"},
+      // What the host's list prompt puts in place of itself.
+      {L"--copy=MarksAndSlurs", "BV_INPUT.$$$ BV_OUTPUT.$$$ --slurs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.arguments));
@@ -130,6 +134,44 @@ TEST_F(LauncherTest, KeepRhythmIsHandedOnOtherArgumentsAreIgnored) {
     EXPECT_EQ(outcome.exit_code, 0u);
     EXPECT_EQ(outcome.out, "a\r\n");
     EXPECT_EQ(log_.parameters(), c.editor_gets);
+  }
+}
+
+// An option the launcher does not know, or two that contradict each other:
+// one line that names it, exit code 1, before anything else happens: no
+// exchange file is touched and no editor starts.
+TEST_F(LauncherTest, AWrongOptionIsRefusedBeforeAnythingHappens) {
+  const struct {
+    const wchar_t* arguments;
+    const char* says;
+  } cases[] = {
+      {L"BV_OUTPUT.$$$ /cancel \"x y\"", "Unknown option \"BV_OUTPUT.$$$\"; "},
+      {L"--KEEP-RHYTHM", "Unknown option \"--KEEP-RHYTHM\"; "},
+      {L"--keep-rhythm \"--keep-rhythm x\"", "Unknown option \"--keep-rhythm x\"; "},
+      // A prompt that no host put a word in place of.
+      {L"\"--copy=<PROMPT:Copy from first bar=|Marks|MarksAndSlurs|Articulation>\"",
+       "Unknown option \"--copy=<PROMPT:Copy from first bar=|Marks|MarksAndSlurs|Articulation>\"; "},
+      {L"--copy=Articulation --slurs", "The options \"--copy=Articulation\" and \"--slurs\" contradict each other; "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.arguments));
+    ExchangeFolder folder(L"refused");
+    const StandinLog log;
+    WriteBytes(folder / L"BV_INPUT.$$$", "earlier input\r\n");
+    WriteBytes(folder / L"BV_OUTPUT.$$$", "earlier result\r\n");
+    const std::set<std::string> before = folder.Entries();
+    SetRole({L"accept"}, log);
+    const Outcome outcome = RunLauncher(folder, "a\r\n", c.arguments);
+    const std::string expected =
+        Line(std::string(c.says) +
+             "the options are --keep-rhythm, --slurs and --copy=Articulation, --copy=Marks or --copy=MarksAndSlurs.");
+    EXPECT_EQ(outcome.exit_code, 1u);
+    EXPECT_EQ(outcome.err, expected);
+    EXPECT_EQ(outcome.out, expected);
+    EXPECT_FALSE(log.started());
+    EXPECT_EQ(folder.Entries(), before);
+    EXPECT_EQ(Contents(folder / L"BV_INPUT.$$$"), "earlier input\r\n");
+    EXPECT_EQ(Contents(folder / L"BV_OUTPUT.$$$"), "earlier result\r\n");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "marks_oracle.h"
 #include "walk_cases.h"
 
 namespace brevant {
@@ -108,46 +109,104 @@ TEST(ReadPositions, Table) {
   }
 }
 
-class CopyMarksTest : public testing::TestWithParam<WalkCase> {};
+// A row: a clip and its results under Copy Marks and under Copy Marks and
+// Slurs (`slurs`, when it differs from `marks`). Each result is also run
+// again, which must change nothing.
+struct MarksCase {
+  const char* name;
+  Lines input;
+  Lines marks;  // empty with refused = true
+  Lines slurs = {};
+  bool refused = false;
+};
 
-TEST_P(CopyMarksTest, GivesTheExpectedLines) {
-  ExpectWalk(GetParam(), CopyMarks, [](auto&& next, auto&& emit) { return MarksWalk(next, emit); });
+std::string MarksCaseName(const testing::TestParamInfo<MarksCase>& info) { return info.param.name; }
+
+class CopyMarksTest : public testing::TestWithParam<MarksCase> {};
+
+TEST_P(CopyMarksTest, GivesTheExpectedLinesInBothVariants) {
+  const MarksCase& c = GetParam();
+  for (const MarksVariant variant : {MarksVariant::kMarks, MarksVariant::kMarksAndSlurs}) {
+    SCOPED_TRACE(variant == MarksVariant::kMarks ? "Copy Marks" : "Copy Marks and Slurs");
+    const Lines& expected = variant == MarksVariant::kMarksAndSlurs && !c.slurs.empty() ? c.slurs : c.marks;
+    ExpectWalk(
+        WalkCase{c.name, c.input, expected, c.refused}, [&](Lines& list) { return CopyMarks(list, variant); },
+        [&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit); });
+    if (c.refused) continue;
+    Lines again = expected;
+    EXPECT_TRUE(CopyMarks(again, variant));
+    EXPECT_EQ(again, expected) << "a second run changed the result";
+  }
 }
 
 const std::string H = "!NoteWorthyComposerClip(2.75,Single)";
 const std::string E = "!NoteWorthyComposerClip-End";
 
-const WalkCase kMarksCases[] = {
+const MarksCase kMarksCases[] = {
     // A last part without a bar line, of the first bar's length, is a bar.
     {"SameRhythmTakesTheMarksNoteForNote",
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar",
-      "|Note|Dur:4th|Pos:3|Opts:Stem=Down", "|Note|Dur:4th,Tenuto|Pos:5", "|Bar", "|Chord|Dur:4th|Pos:1,3",
-      "|Note|Dur:4th|Pos:2", E},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th|Pos:3|Opts:Stem=Down",
+      "|Note|Dur:4th|Pos:5", "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Note|Dur:4th|Pos:2", E},
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar",
       "|Note|Dur:4th,Staccato|Pos:3|Opts:Stem=Down", "|Note|Dur:4th,Accent|Pos:5", "|Bar",
       "|Chord|Dur:4th,Staccato|Pos:1,3", "|Note|Dur:4th,Accent|Pos:2", E}},
+    // A bar the writer has marked is theirs: no accent is overwritten, and
+    // the note beside it takes nothing either.
+    {"AWritersMarksKeepTheirBar",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Chord|Dur:4th,Tenuto|Pos:5,7", "|Bar",
+      "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Chord|Dur:4th,Tenuto|Pos:5,7", "|Bar",
+      "|Note|Dur:4th,Staccato|Pos:4", "|Note|Dur:4th,Staccato|Pos:5", E}},
+    // A slur of the writer's keeps its bar as it is, and so does one that
+    // comes into the bar from the note before it: no staccato goes under it.
+    {"AWritersSlurKeepsItsBar",
+     {H, "|Note|Dur:8th,Staccato,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Accent|Pos:2", "|Bar",
+      "|Note|Dur:8th|Pos:3", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:8th|Pos:7", "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:4th|Pos:8", "|Bar", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7", "|Note|Dur:4th|Pos:8", E},
+     {H, "|Note|Dur:8th,Staccato,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Accent|Pos:2", "|Bar",
+      "|Note|Dur:8th|Pos:3", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:8th|Pos:7", "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:4th|Pos:8", "|Bar", "|Note|Dur:8th,Staccato|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:4th,Accent|Pos:8", E},
+     {H, "|Note|Dur:8th,Staccato,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Accent|Pos:2", "|Bar",
+      "|Note|Dur:8th|Pos:3", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:8th|Pos:7", "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:4th|Pos:8", "|Bar", "|Note|Dur:8th,Staccato,Slur|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:4th,Accent|Pos:8", E}},
+    // The new value is the note's own rhythm tokens as they stand, then the
+    // marks; a marked note and one that takes nothing keep every byte.
+    {"NoTokenIsReordered",
+     {H, "|Note|Dur:4th,Dotted,Accent|Pos:0", "|Note|Dur:8th|Pos:1", "|Bar",
+      "|Note|Dur:4th,Dotted,Slur,Accent|Pos:2", "|Note|Dur:8th|Pos:3", "|Bar", "|Note|Dur:Dotted,4th|Pos:2",
+      "|Note|Dur:8th|Opts:Stem=Up|Pos:3", E},
+     {H, "|Note|Dur:4th,Dotted,Accent|Pos:0", "|Note|Dur:8th|Pos:1", "|Bar",
+      "|Note|Dur:4th,Dotted,Slur,Accent|Pos:2", "|Note|Dur:8th|Pos:3", "|Bar", "|Note|Dur:Dotted,4th,Accent|Pos:2",
+      "|Note|Dur:8th|Opts:Stem=Up|Pos:3", E}},
 
     // Two voices: the chord lasts its shorter "Dur", so the notes after it
-    // keep their places; "Dur2" never changes. An unreadable "Dur2" leaves
-    // its bar without a length.
+    // keep their places; "Dur2" never changes and its marks are not the
+    // chord's. An unreadable "Dur2" leaves its bar without a length.
     {"TwoVoicesLastTheShorterDuration",
      {H, "|Chord|Dur:8th,Staccato|Pos:1|Dur2:4th|Pos2:5", "|Note|Dur:8th,Accent|Pos:0", "|Note|Dur:4th|Pos:-1",
-      "|Bar", "|Chord|Dur:8th|Pos:2|Dur2:4th,Tenuto|Pos2:6", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Tenuto|Pos:0",
-      "|Bar", "|Chord|Dur:8th|Pos:2|Dur2:Bogus|Pos2:6", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Tenuto|Pos:0", E},
+      "|Bar", "|Chord|Dur:8th|Pos:2|Dur2:4th,Tenuto|Pos2:6", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th|Pos:0", "|Bar",
+      "|Chord|Dur:8th|Pos:2|Dur2:Bogus|Pos2:6", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th|Pos:0", E},
      {H, "|Chord|Dur:8th,Staccato|Pos:1|Dur2:4th|Pos2:5", "|Note|Dur:8th,Accent|Pos:0", "|Note|Dur:4th|Pos:-1",
       "|Bar", "|Chord|Dur:8th,Staccato|Pos:2|Dur2:4th,Tenuto|Pos2:6", "|Note|Dur:8th,Accent|Pos:1",
       "|Note|Dur:4th|Pos:0", "|Bar", "|Chord|Dur:8th|Pos:2|Dur2:Bogus|Pos2:6", "|Note|Dur:8th|Pos:1",
-      "|Note|Dur:4th,Tenuto|Pos:0", E}},
+      "|Note|Dur:4th|Pos:0", E}},
 
     // A pickup of one beat: the full bars after it mean other beats by the
     // same onsets and stay as they are; a later one-beat bar changes.
     {"BarsOfAnotherLengthStayAsTheyAre",
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Bar", "|Note|Dur:4th,Tenuto|Pos:1", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Bar", "|TimeSig|Signature:2/4", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
-      "|Bar", "|TimeSig|Signature:1/4", "|Note|Dur:4th,Tenuto|Pos:6", "|Bar"},
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Bar", "|Note|Dur:4th,Tenuto|Pos:1", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Bar", "|TimeSig|Signature:2/4", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
-      "|Bar", "|TimeSig|Signature:1/4", "|Note|Dur:4th,Accent|Pos:6", "|Bar"}},
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3",
+      "|Bar", "|TimeSig|Signature:2/4", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|TimeSig|Signature:1/4", "|Note|Dur:4th|Pos:6", "|Bar"},
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3",
+      "|Bar", "|TimeSig|Signature:2/4", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|TimeSig|Signature:1/4", "|Note|Dur:4th,Accent|Pos:6", "|Bar"}},
     // The first notes fit the first bar; the third makes the bar too long, so
     // the notes before it, and the lines between them, stay too.
     {"ABarLongerThanTheFirstStaysWhole",
@@ -173,38 +232,63 @@ const WalkCase kMarksCases[] = {
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th,Staccato|Pos:2",
       "|Note|Dur:4th,Accent|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", E}},
 
-    // Onsets 0, 192, 288 and 384 in the first bar. A note at one of them
-    // takes its marks only when it lasts as long; otherwise it keeps its own.
-    {"OnlyNotesOfTheSameDurationTakeMarks",
+    // Onsets 0, 192, 288 and 384, every note marked. Bars of the same length
+    // in other rhythms take nothing, though some of their notes line up with
+    // the first bar's.
+    {"ABarOfAnotherRhythmTakesNothing",
      {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:4th,Tenuto|Pos:3", "|Bar", "|Note|Dur:Half,Marcato|Pos:4", "|Note|Dur:8th|Pos:5",
-      "|Note|Dur:8th|Pos:6", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:8th,Tenuto|Pos:2",
-      "|Note|Dur:4th,Marcato|Pos:3", "|Note|Dur:8th|Pos:4", "|Bar"},
+      "|Note|Dur:4th,Tenuto|Pos:3", "|Bar", "|Note|Dur:Half|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
+      "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:8th|Pos:4", "|Bar"},
      {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:4th,Tenuto|Pos:3", "|Bar", "|Note|Dur:Half,Marcato|Pos:4", "|Note|Dur:8th|Pos:5",
-      "|Note|Dur:8th|Pos:6", "|Bar", "|Note|Dur:4th,Accent|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:4th,Marcato|Pos:3", "|Note|Dur:8th|Pos:4", "|Bar"}},
-    // First bar: 0 (288), 288 (96), 384 (168), 552 (24). Later: 0 (288),
-    // 288 (48), 336 (48), 384 (168), 552 (24).
+      "|Note|Dur:4th,Tenuto|Pos:3", "|Bar", "|Note|Dur:Half|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
+      "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:8th|Pos:4", "|Bar"}},
+    // The marked span is the two eighths at 192 and 288. Copy Marks wants
+    // only them repeated, whatever stands around them; with slurs the whole
+    // bar must repeat, so none of these bars changes.
+    {"OnlyTheMarkedSpanMustRepeat",
+     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
+      "|Note|Dur:Half|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:8th|Pos:7", "|Note|Dur:Half|Pos:8", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
+      "|Note|Dur:Half|Pos:6", "|Bar", "|Rest|Dur:4th", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:4th|Pos:7", "|Note|Dur:4th|Pos:8", E},
+     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
+      "|Note|Dur:Half|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th,Staccato|Pos:6",
+      "|Note|Dur:8th,Staccato|Pos:7", "|Note|Dur:Half|Pos:8", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
+      "|Note|Dur:Half|Pos:6", "|Bar", "|Rest|Dur:4th", "|Note|Dur:8th,Staccato|Pos:5",
+      "|Note|Dur:8th,Staccato|Pos:6", "|Note|Dur:4th|Pos:7", "|Note|Dur:4th|Pos:8", E},
+     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
+      "|Note|Dur:Half|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:8th|Pos:7", "|Note|Dur:Half|Pos:8", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
+      "|Note|Dur:Half|Pos:6", "|Bar", "|Rest|Dur:4th", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:4th|Pos:7", "|Note|Dur:4th|Pos:8", E}},
+    // First bar: 0 (288), 288 (96), 384 (168), 552 (24).
     {"DotsAndDoubleDots",
      {H, "|Note|Dur:4th,Dotted,Staccato|Pos:0", "|Note|Dur:8th,Accent|Pos:1", "|Note|Dur:8th,DblDotted,Tenuto|Pos:2",
-      "|Note|Dur:32nd,Marcato|Pos:3", "|Bar", "|Note|Dur:4th,Dotted|Pos:1", "|Note|Dur:16th|Pos:2",
-      "|Note|Dur:16th|Pos:3", "|Note|Dur:8th,DblDotted|Pos:4", "|Note|Dur:32nd|Pos:5", E},
+      "|Note|Dur:32nd,Marcato|Pos:3", "|Bar", "|Note|Dur:4th,Dotted|Pos:1", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th,DblDotted|Pos:3", "|Note|Dur:32nd|Pos:4", "|Bar", "|Note|Dur:4th,Dotted|Pos:1",
+      "|Note|Dur:16th|Pos:2", "|Note|Dur:16th|Pos:3", "|Note|Dur:8th,DblDotted|Pos:4", "|Note|Dur:32nd|Pos:5", E},
      {H, "|Note|Dur:4th,Dotted,Staccato|Pos:0", "|Note|Dur:8th,Accent|Pos:1", "|Note|Dur:8th,DblDotted,Tenuto|Pos:2",
-      "|Note|Dur:32nd,Marcato|Pos:3", "|Bar", "|Note|Dur:4th,Dotted,Staccato|Pos:1", "|Note|Dur:16th|Pos:2",
-      "|Note|Dur:16th|Pos:3", "|Note|Dur:8th,DblDotted,Tenuto|Pos:4", "|Note|Dur:32nd,Marcato|Pos:5", E}},
+      "|Note|Dur:32nd,Marcato|Pos:3", "|Bar", "|Note|Dur:4th,Dotted,Staccato|Pos:1", "|Note|Dur:8th,Accent|Pos:2",
+      "|Note|Dur:8th,DblDotted,Tenuto|Pos:3", "|Note|Dur:32nd,Marcato|Pos:4", "|Bar", "|Note|Dur:4th,Dotted|Pos:1",
+      "|Note|Dur:16th|Pos:2", "|Note|Dur:16th|Pos:3", "|Note|Dur:8th,DblDotted|Pos:4", "|Note|Dur:32nd|Pos:5", E}},
     // Triplet eighths at 0, 64 and 128, a quarter at 192; a triplet quarter
     // at 0 lasts 128.
     {"Triplets",
      {H, "|Note|Dur:8th,Triplet=First,Staccato|Pos:0", "|Note|Dur:8th,Triplet,Staccato|Pos:1",
       "|Note|Dur:8th,Triplet=End,Accent|Pos:2", "|Note|Dur:4th,Tenuto|Pos:3", "|Bar",
-      "|Note|Dur:4th,Triplet=First|Pos:4", "|Note|Dur:8th,Triplet=End|Pos:5", "|Note|Dur:4th|Pos:6", E},
+      "|Note|Dur:8th,Triplet=First|Pos:4", "|Note|Dur:8th,Triplet|Pos:5", "|Note|Dur:8th,Triplet=End|Pos:6",
+      "|Note|Dur:4th|Pos:7", "|Bar", "|Note|Dur:4th,Triplet=First|Pos:4", "|Note|Dur:8th,Triplet=End|Pos:5",
+      "|Note|Dur:4th|Pos:6", E},
      {H, "|Note|Dur:8th,Triplet=First,Staccato|Pos:0", "|Note|Dur:8th,Triplet,Staccato|Pos:1",
       "|Note|Dur:8th,Triplet=End,Accent|Pos:2", "|Note|Dur:4th,Tenuto|Pos:3", "|Bar",
-      "|Note|Dur:4th,Triplet=First|Pos:4", "|Note|Dur:8th,Triplet=End,Accent|Pos:5", "|Note|Dur:4th,Tenuto|Pos:6",
-      E}},
+      "|Note|Dur:8th,Triplet=First,Staccato|Pos:4", "|Note|Dur:8th,Triplet,Staccato|Pos:5",
+      "|Note|Dur:8th,Triplet=End,Accent|Pos:6", "|Note|Dur:4th,Tenuto|Pos:7", "|Bar",
+      "|Note|Dur:4th,Triplet=First|Pos:4", "|Note|Dur:8th,Triplet=End|Pos:5", "|Note|Dur:4th|Pos:6", E}},
     // A grace note takes no time; the k-th grace note at an onset faces the
-    // k-th one of the first bar there, whatever its note value.
+    // k-th one of the first bar there, whatever its note value. The span
+    // runs from the accent to the staccato, the grace note before beat 2
+    // included; the grace notes before it do not count. With slurs the
+    // whole bar, grace notes and all, must repeat.
     {"GraceNotesCountApart",
      {H, "|Note|Dur:16th,Grace,Slur|Pos:5", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:16th,Grace,Tenuto|Pos:4",
       "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Grace|Pos:1", "|Note|Dur:8th,Grace|Pos:2",
@@ -213,49 +297,44 @@ const WalkCase kMarksCases[] = {
      {H, "|Note|Dur:16th,Grace,Slur|Pos:5", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:16th,Grace,Tenuto|Pos:4",
       "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Grace|Pos:1", "|Note|Dur:8th,Grace|Pos:2",
       "|Note|Dur:4th,Accent|Pos:3", "|Note|Dur:8th,Grace,Tenuto|Pos:4", "|Note|Dur:4th,Staccato|Pos:5", "|Bar",
-      "|Note|Dur:4th,Accent|Pos:1", "|Note|Dur:4th,Staccato|Pos:2", E}},
+      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", E},
+     {H, "|Note|Dur:16th,Grace,Slur|Pos:5", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:16th,Grace,Tenuto|Pos:4",
+      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Grace|Pos:1", "|Note|Dur:8th,Grace|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:4th|Pos:1",
+      "|Note|Dur:4th|Pos:2", E}},
 
-    // A slur decides which note takes the next syllable: no slur comes or
-    // goes, and a kept one stands last, once.
-    {"SlursAreNeverAddedOrRemoved",
-     {H, "|Note|Dur:8th,Staccato,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Slur,Accent|Pos:2", "|Bar",
-      "|Note|Dur:8th|Pos:3", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:Slur,8th,Tenuto,Slur|Pos:6", "|Note|Dur:8th,Slur,Tenuto|Pos:7", "|Note|Dur:4th,Accent,Slur|Pos:8",
-      E},
-     {H, "|Note|Dur:8th,Staccato,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Slur,Accent|Pos:2", "|Bar",
-      "|Note|Dur:8th,Staccato|Pos:3", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:4th,Accent|Pos:5", "|Bar",
-      "|Note|Dur:8th,Staccato,Slur|Pos:6", "|Note|Dur:8th,Slur|Pos:7", "|Note|Dur:4th,Accent,Slur|Pos:8", E}},
-
-    // A note tied into is the continuation of the note before it, across a
-    // bar line too (the first bar's last note included): it keeps its text.
-    // Every position counts by its number, from "Pos" or "Pos2".
+    // A note or chord with any position tied into is the continuation of
+    // the note before it, across a bar line too (the first bar's last note
+    // included): it keeps its text. Every position counts by its number,
+    // from "Pos" or "Pos2". A rest where the first bar has a note keeps
+    // the last bar as it is.
     {"TiedIntoKeepsItsText",
      {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Staccato|Pos:#2^", "|Bar", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Bar", "|Chord|Dur:4th|Pos:1^,3^", "|Chord|Dur:4th,Tenuto|Pos:n1,3", "|Bar",
+      "|Note|Dur:4th|Pos:3", "|Bar", "|Chord|Dur:4th|Pos:1^,3^", "|Chord|Dur:4th|Pos:n1,3", "|Bar",
       "|Chord|Dur:4th|Pos:-1^,1", "|Chord|Dur:4th|Pos:-1,1", "|Bar", "|Chord|Dur:4th|Pos:0|Dur2:4th|Pos2:4^",
-      "|Note|Dur:4th,Tenuto|Pos:4", "|Bar", "|Note|Dur:4th|Pos:5^", "|Rest|Dur:4th", "|Bar"},
+      "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:5^", "|Rest|Dur:4th", "|Bar"},
      {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Staccato|Pos:#2^", "|Bar", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Chord|Dur:4th,Accent|Pos:1^,3^", "|Chord|Dur:4th,Tenuto|Pos:n1,3",
-      "|Bar", "|Chord|Dur:4th,Accent|Pos:-1^,1", "|Chord|Dur:4th,Staccato|Pos:-1,1", "|Bar",
-      "|Chord|Dur:4th,Accent|Pos:0|Dur2:4th|Pos2:4^", "|Note|Dur:4th,Tenuto|Pos:4", "|Bar",
-      "|Note|Dur:4th,Accent|Pos:5^", "|Rest|Dur:4th", "|Bar"}},
-    // A note tied onward takes no staccato or staccatissimo, keeps its own
-    // after the copied marks, and takes the other marks.
+      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Chord|Dur:4th,Accent|Pos:1^,3^", "|Chord|Dur:4th|Pos:n1,3", "|Bar",
+      "|Chord|Dur:4th,Accent|Pos:-1^,1", "|Chord|Dur:4th|Pos:-1,1", "|Bar",
+      "|Chord|Dur:4th,Accent|Pos:0|Dur2:4th|Pos2:4^", "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:5^",
+      "|Rest|Dur:4th", "|Bar"}},
+    // A note or chord tied onward at any position takes no staccato or
+    // staccatissimo, and takes the other marks.
     {"TiedOnwardTakesNoStaccato",
      {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2^",
-      "|Note|Dur:4th,Tenuto|Pos:2", "|Bar", "|Note|Dur:4th,Staccatissimo,Staccato,Slur|Pos:3^",
-      "|Note|Dur:4th|Pos:b5^", "|Bar", "|Chord|Dur:4th|Pos:4^,5", "|Note|Dur:4th|Pos:6", E},
+      "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:4th,Staccatissimo,Staccato,Slur|Pos:3^", "|Note|Dur:4th|Pos:b7^",
+      "|Bar", "|Chord|Dur:4th|Pos:4^,5", "|Note|Dur:4th|Pos:6", E},
      {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo|Pos:1", "|Bar",
-      "|Note|Dur:4th,Accent|Pos:2^", "|Note|Dur:4th,Tenuto|Pos:2", "|Bar",
-      "|Note|Dur:4th,Accent,Staccatissimo,Staccato,Slur|Pos:3^", "|Note|Dur:4th|Pos:b5^", "|Bar",
-      "|Chord|Dur:4th,Staccato,Accent|Pos:4^,5", "|Note|Dur:4th,Staccatissimo|Pos:6", E}},
+      "|Note|Dur:4th,Accent|Pos:2^", "|Note|Dur:4th|Pos:2", "|Bar",
+      "|Note|Dur:4th,Staccatissimo,Staccato,Slur|Pos:3^", "|Note|Dur:4th|Pos:b7^", "|Bar",
+      "|Chord|Dur:4th,Accent|Pos:4^,5", "|Note|Dur:4th,Staccatissimo|Pos:6", E}},
 
     // Pedals, crescendos and fermatas belong to their own bars: none is
     // copied, and a later bar's own stay.
     {"NothingIsInserted",
      {H, "|SustainPedal|Pos:-9", "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th,Accent|Pos:0",
       "|TempoVariance|Style:Fermata|Pos:8", "|Note|Dur:4th|Pos:1", "|SustainPedal|Status:Released|Pos:-9", "|Bar",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Tenuto|Pos:3", "|Bar", "|DynamicVariance|Style:Diminuendo|Pos:-6",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar", "|DynamicVariance|Style:Diminuendo|Pos:-6",
       "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
      {H, "|SustainPedal|Pos:-9", "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th,Accent|Pos:0",
       "|TempoVariance|Style:Fermata|Pos:8", "|Note|Dur:4th|Pos:1", "|SustainPedal|Status:Released|Pos:-9", "|Bar",
@@ -271,27 +350,101 @@ const WalkCase kMarksCases[] = {
       "|Instrument|Name:\"Flute\"", "|PerformanceStyle|Style:Legato", "|Note|Dur:4th,Staccato|Pos:0", "|Bar",
       "|Note|Dur:4th,Staccato|Pos:1", "|Bar", "|Note|Dur:4th,Staccato|Pos:2", E}},
 
-    // With only slurs in the first bar there is nothing to copy, and the
-    // later notes keep the marks their writer gave them.
-    {"FirstBarWithOnlySlursChangesNothing",
+    // Slurs: a pair slurred in the first bar is slurred in a later bar of
+    // its rhythm, after the marks; Copy Marks leaves slurs alone.
+    {"SlurredPairsAndStaccatos",
+     {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
+      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th|Pos:1", E},
+     {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
+      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:3",
+      "|Note|Dur:8th,Staccato|Pos:2", "|Note|Dur:8th,Staccato|Pos:1", E},
+     {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
+      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:8th|Pos:3",
+      "|Note|Dur:8th,Staccato|Pos:2", "|Note|Dur:8th,Staccato|Pos:1", E}},
+    // With only slurs in the first bar Copy Marks has nothing to copy, and
+    // the later notes keep the marks their writer gave them.
+    {"FirstBarWithOnlySlurs",
      {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
-      "|Note|Dur:4th,Staccato,Slur|Pos:3", E},
+      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
      {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
-      "|Note|Dur:4th,Staccato,Slur|Pos:3", E}},
+      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
+      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:4th,Slur|Pos:4", "|Note|Dur:4th|Pos:5", E}},
+    // A slur between two equal pitches reads as a tie: it is copied there
+    // only when it joins equal pitches in the first bar too. Pitches are
+    // the position numbers, accidentals left out, a chord's in any order.
+    {"ASlurJoinsEqualPitchesOnlyWhereTheFirstBarDoes",
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:2",
+      "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:#4", "|Bar",
+      "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,b1", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", E},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:2",
+      "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:#4", "|Bar",
+      "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,b1", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", E},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:2",
+      "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Slur|Pos:4", "|Note|Dur:4th|Pos:#4",
+      "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,b1", "|Note|Dur:4th,Slur|Pos:5", "|Note|Dur:4th|Pos:6",
+      E}},
+    // A slur may end on a note tied onward, as writers do; it never starts
+    // or goes on from one, and never reaches a note tied into, from "Pos" or
+    // "Pos2".
+    {"SlursAndTies",
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3",
+      "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5^", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar",
+      "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
+      "|Chord|Dur:4th|Pos:1|Dur2:4th|Pos2:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", E},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3",
+      "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5^", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar",
+      "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
+      "|Chord|Dur:4th|Pos:1|Dur2:4th|Pos2:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", E},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3",
+      "|Bar", "|Note|Dur:4th,Slur|Pos:4", "|Note|Dur:4th|Pos:5^", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
+      "|Bar", "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Slur|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
+      "|Chord|Dur:4th|Pos:1|Dur2:4th|Pos2:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Slur|Pos:6",
+      "|Note|Dur:4th|Pos:7", E}},
+    // A slur onto a rest faces a rest in the later bar and is not copied; a
+    // slur from the first bar's last note ends past its bar line, is no slur
+    // of the first bar, and comes into the next bar, which stays.
+    {"SlursOntoARestOrPastTheBarLineAreNotCopied",
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato,Slur|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
+      "|Bar", "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato,Slur|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
+      "|Bar", "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:4", "|Note|Dur:4th|Pos:5", E}},
+    // With slurs, a bar whose notes repeat the first bar's, with a grace
+    // note more, does not repeat the whole figure; Copy Marks takes it.
+    {"WithSlursTheWholeBarMustRepeat",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3",
+      "|Note|Dur:16th,Grace|Pos:4", "|Bar", "|Note|Dur:16th,Grace|Pos:1", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th|Pos:3", E},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th,Staccato|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Note|Dur:16th,Grace|Pos:4", "|Bar", "|Note|Dur:16th,Grace|Pos:1",
+      "|Note|Dur:4th,Staccato|Pos:2", "|Note|Dur:4th|Pos:3", E},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3",
+      "|Note|Dur:16th,Grace|Pos:4", "|Bar", "|Note|Dur:16th,Grace|Pos:1", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th|Pos:3", E}},
+
     {"FirstBarWithoutTimedObjectsChangesNothing",
      {H, "|SustainPedal|Pos:-9", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Rest|Dur:4th", E},
      {H, "|SustainPedal|Pos:-9", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Rest|Dur:4th",
       E}},
-
+    // Rests and rest chords take and give no marks, but stand in the rhythm.
     {"RestsGiveAndTakeNothing",
      {H, "|Rest|Dur:4th|Opts:VertOffset=2", "|RestChord|Dur:4th,Staccato|Pos2:1", "|Note|Dur:4th,Accent|Pos:0",
       "|Bar", "|Note|Dur:4th,Tenuto|Pos:3", "|Note|Dur:4th,Tenuto|Pos:4", "|Rest|Dur:4th", "|Bar",
-      "|Note|Dur:Half|Pos:1", "|Note|Dur:4th|Pos:2", E},
+      "|Note|Dur:Half|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Rest|Dur:4th", "|RestChord|Dur:4th|Pos2:3",
+      "|Note|Dur:4th|Pos:5", E},
      {H, "|Rest|Dur:4th|Opts:VertOffset=2", "|RestChord|Dur:4th,Staccato|Pos2:1", "|Note|Dur:4th,Accent|Pos:0",
       "|Bar", "|Note|Dur:4th,Tenuto|Pos:3", "|Note|Dur:4th,Tenuto|Pos:4", "|Rest|Dur:4th", "|Bar",
-      "|Note|Dur:Half|Pos:1", "|Note|Dur:4th,Accent|Pos:2", E}},
+      "|Note|Dur:Half|Pos:1", "|Note|Dur:4th,Accent|Pos:2", "|Bar", "|Rest|Dur:4th", "|RestChord|Dur:4th|Pos2:3",
+      "|Note|Dur:4th,Accent|Pos:5", E},
+     {H, "|Rest|Dur:4th|Opts:VertOffset=2", "|RestChord|Dur:4th,Staccato|Pos2:1", "|Note|Dur:4th,Accent|Pos:0",
+      "|Bar", "|Note|Dur:4th,Tenuto|Pos:3", "|Note|Dur:4th,Tenuto|Pos:4", "|Rest|Dur:4th", "|Bar",
+      "|Note|Dur:Half|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Rest|Dur:4th", "|RestChord|Dur:4th|Pos2:3",
+      "|Note|Dur:4th,Accent|Pos:5", E}},
     {"EmptyTokensGoUnknownMarksCome",
-     {H, "|Note|Dur:4th,,Wavy|Pos:0", "|Bar", "|Note|Dur:4th,,Accent|Pos:1", E},
+     {H, "|Note|Dur:4th,,Wavy|Pos:0", "|Bar", "|Note|Dur:4th,,|Pos:1", E},
      {H, "|Note|Dur:4th,,Wavy|Pos:0", "|Bar", "|Note|Dur:4th,Wavy|Pos:1", E}},
     // Unlike Copy Articulation, a line of the empty type ends a bar and the
     // walk goes on.
@@ -316,12 +469,47 @@ const WalkCase kMarksCases[] = {
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Text|Text:\"x\""},
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th,Staccato|Pos:1", "|Text|Text:\"x\""}},
     // The refusals of Copy Articulation.
-    {"OneLine", {H}, {}, true},
-    {"NoClosingBarLine", {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", E}, {}, true},
-    {"EmptyTypeInsideFirstBar", {H, "|Note|Dur:4th|Pos:0", "", "|Bar", "|Note|Dur:4th|Pos:1", E}, {}, true},
+    {"OneLine", {H}, {}, {}, true},
+    {"NoClosingBarLine", {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", E}, {}, {}, true},
+    {"EmptyTypeInsideFirstBar", {H, "|Note|Dur:4th|Pos:0", "", "|Bar", "|Note|Dur:4th|Pos:1", E}, {}, {}, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Walks, CopyMarksTest, testing::ValuesIn(kMarksCases), WalkCaseName);
+INSTANTIATE_TEST_SUITE_P(Walks, CopyMarksTest, testing::ValuesIn(kMarksCases), MarksCaseName);
+
+// A later bar held to its end is capped: past kMaxBarLines lines or
+// kMaxBarBytes bytes it goes out as it is, and the bar after it is walked
+// as any other.
+TEST(CopyMarks, ABarPastWhatIsHeldGoesOutAsItIs) {
+  const Lines bar = {"|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2"};
+  const Lines marked = {"|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Accent|Pos:2"};
+  const struct {
+    const char* what;
+    Lines filler;  // between the two notes of the long bar
+  } cases[] = {
+      {"lines", Lines(kMaxBarLines, "|Text|Text:\"x\"")},
+      {"bytes", {"|Text|Text:\"" + std::string(kMaxBarBytes, 'x') + "\""}},
+      {"just below both", Lines(kMaxBarLines - 3, "|Text|Text:\"" + std::string(kMaxBarBytes / kMaxBarLines - 20, 'x') + "\"")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines clip = {H, marked[0], marked[1], "|Bar", bar[0]};
+    clip.insert(clip.end(), c.filler.begin(), c.filler.end());
+    clip.insert(clip.end(), {bar[1], "|Bar", bar[0], bar[1], E});
+    Lines want = clip;
+    const bool held_whole = std::string_view(c.what) == "just below both";
+    if (held_whole) {
+      want[4] = marked[0];
+      want[5 + c.filler.size()] = marked[1];
+    }
+    want[want.size() - 3] = marked[0];
+    want[want.size() - 2] = marked[1];
+    for (const MarksVariant variant : {MarksVariant::kMarks, MarksVariant::kMarksAndSlurs}) {
+      Lines out;
+      ASSERT_TRUE(WalkStream([&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit); }, clip, out));
+      EXPECT_TRUE(out == want);
+    }
+  }
+}
 // ---------------------------------------------------------------------------
 // Properties over generated clips.
 
@@ -406,9 +594,10 @@ class ClipMaker {
   bool Chance(unsigned percent) { return Below(100) < percent; }
   std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
 
-  static std::string Join(const std::vector<std::string>& tokens) {
+  template <class Token>
+  static std::string Join(const std::vector<Token>& tokens) {
     std::string value;
-    for (const std::string& token : tokens) value += (value.empty() ? "" : ",") + token;
+    for (const Token& token : tokens) value += (value.empty() ? "" : ",") + std::string(token);
     return value;
   }
 
@@ -433,65 +622,53 @@ Lines MakeClip(ClipMaker& maker, const Lines& first_bar, const std::vector<Lines
   return clip;
 }
 
-std::string_view DurValue(std::string_view line) {
-  const FieldSpan dur = ReadTiming(line).dur;
-  return line.substr(dur.begin, dur.end - dur.begin);
+// The oracle's view of a line's "Dur" value: where it lies and its tokens.
+std::size_t DurBegin(std::string_view line) { return static_cast<std::size_t>(oracle::Field(line, "Dur")->data() - line.data()); }
+
+std::vector<std::string_view> RhythmTokens(std::string_view line) {
+  std::vector<std::string_view> tokens = oracle::DurTokens(line);
+  tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [](std::string_view t) { return !oracle::IsRhythm(t); }),
+               tokens.end());
+  return tokens;
 }
 
-std::vector<std::string> Tokens(std::string_view value, bool rhythm) {
-  std::vector<std::string> tokens;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = value.find(',', start);
-    const std::string_view token = value.substr(start, comma - start);
-    if (!token.empty() && IsRhythmToken(token) == rhythm) tokens.emplace_back(token);
-    if (comma == std::string_view::npos) return tokens;
-    start = comma + 1;
-  }
-}
-
-bool HasSlur(std::string_view line) {
-  const std::vector<std::string> marks = Tokens(DurValue(line), false);
-  return std::find(marks.begin(), marks.end(), "Slur") != marks.end();
-}
-
-// The length of a bar of timed objects in ticks; -1 when a duration in it
-// cannot be read.
-long long BarLength(const Lines& bar) {
-  long long length = 0;
-  for (const std::string& line : bar) {
-    const std::string_view type = GetObjectType(line);
-    if (type != "Note" && type != "Chord" && type != "Rest" && type != "RestChord") continue;
-    const Duration duration = ReadTiming(line).duration;
-    if (!duration.readable) return -1;
-    length += duration.ticks;
-  }
-  return length;
+// The marks of a note, in order: tokens that are neither rhythm nor "Slur".
+std::vector<std::string_view> MarksOf(std::string_view line) {
+  std::vector<std::string_view> tokens = oracle::DurTokens(line);
+  tokens.erase(std::remove_if(tokens.begin(), tokens.end(),
+                              [](std::string_view t) { return oracle::IsRhythm(t) || t == "Slur"; }),
+               tokens.end());
+  return tokens;
 }
 
 constexpr unsigned kClips = 3000;
+constexpr MarksVariant kVariants[] = {MarksVariant::kMarks, MarksVariant::kMarksAndSlurs};
 
 // Nothing is inserted or removed; a changed line is a note or chord in a
-// later bar of the first bar's length whose "Dur" value alone changed and
-// kept its rhythm tokens and its slur or lack of one; running again changes
-// nothing.
-TEST(CopyMarksProperties, OnlyMarksChangeInBarsOfTheFirstBarsLengthAndASecondRunChangesNothing) {
+// later bar of the first bar's length that nobody had marked, whose "Dur"
+// value alone changed: its tokens stay and come first, and only marks (with
+// slurs: marks and "Slur", never on a note tied onward) follow them; running
+// again changes nothing.
+TEST(CopyMarksProperties, OnlyBareBarsOfTheFirstBarsLengthChangeAndASecondRunChangesNothing) {
   for (unsigned seed = 1; seed <= kClips; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ClipMaker maker(seed);
     const Lines first_bar = maker.Bar(true);
-    // Some later bars are copies of the first with other marks and pitches.
+    // Some later bars are copies of the first with other pitches, some of
+    // them bare, some with marks of their own.
     std::vector<Lines> later(maker.Below(7));
     for (Lines& bar : later) {
-      if (maker.Chance(60)) {
+      if (maker.Chance(50)) {
         bar = maker.Bar();
         continue;
       }
+      const bool bare = maker.Chance(60);
       for (const std::string& line : first_bar) {
-        const std::string_view type = GetObjectType(line);
-        if (type == "Note" || type == "Chord") {
-          const std::string rhythm = maker.Join(Tokens(DurValue(line), true));
-          bar.push_back("|" + std::string(type) + "|Dur:" + maker.WithMarks(rhythm) + "|Pos:" + maker.Pitch());
+        const std::string_view type = oracle::TypeOf(line);
+        if (oracle::IsNoteOrChord(type) && oracle::Field(line, "Dur")) {
+          const std::string rhythm = ClipMaker::Join(RhythmTokens(line));
+          bar.push_back("|" + std::string(type) + "|Dur:" + (bare ? rhythm : maker.WithMarks(rhythm)) +
+                        "|Pos:" + maker.Pitch());
         } else {
           bar.push_back(line);
         }
@@ -499,36 +676,56 @@ TEST(CopyMarksProperties, OnlyMarksChangeInBarsOfTheFirstBarsLengthAndASecondRun
     }
     std::size_t later_start = 0;
     const Lines clip = MakeClip(maker, first_bar, later, &later_start);
-    const long long length = BarLength(first_bar);
+    const auto length = oracle::BarLength(first_bar);
 
-    Lines out;
-    std::vector<LineFate> fates;
-    ASSERT_TRUE(WalkStream([](auto&& next, auto&& emit) { return MarksWalk(next, emit); }, clip, out, &fates));
-    ASSERT_EQ(out.size(), clip.size());
-    // The first bar and all before it never change.
-    EXPECT_TRUE(std::equal(clip.begin(), clip.begin() + static_cast<std::ptrdiff_t>(later_start), out.begin()));
-    std::size_t i = later_start;
-    for (const Lines& bar : later) {
-      const bool may_change = length >= 0 && BarLength(bar) == length;
-      for (std::size_t end = i + bar.size() + 1; i < end; ++i) {
-        const std::string& before = clip[i];
-        const std::string& line = out[i];
-        EXPECT_EQ(fates[i] == LineFate::kChanged, line != before) << line;
-        if (line == before) continue;
-        EXPECT_TRUE(may_change) << before << " -> " << line;
-        const ObjectKind kind = KindOf(GetObjectType(line));
-        EXPECT_TRUE(kind == ObjectKind::kNote || kind == ObjectKind::kChord) << before;
-        const FieldSpan was = ReadTiming(before).dur, now = ReadTiming(line).dur;
-        EXPECT_EQ(line.substr(0, now.begin), before.substr(0, was.begin));
-        EXPECT_EQ(line.substr(now.end), before.substr(was.end));
-        EXPECT_EQ(Tokens(DurValue(line), true), Tokens(DurValue(before), true)) << before << " -> " << line;
-        EXPECT_EQ(HasSlur(line), HasSlur(before)) << before << " -> " << line;
+    for (const MarksVariant variant : kVariants) {
+      SCOPED_TRACE(variant == MarksVariant::kMarks ? "Copy Marks" : "Copy Marks and Slurs");
+      Lines out;
+      std::vector<LineFate> fates;
+      ASSERT_TRUE(WalkStream([&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit); }, clip, out,
+                             &fates));
+      ASSERT_EQ(out.size(), clip.size());
+      // The first bar and all before it never change.
+      EXPECT_TRUE(std::equal(clip.begin(), clip.begin() + static_cast<std::ptrdiff_t>(later_start), out.begin()));
+      std::string_view before_bar;  // the timed object before the bar
+      for (std::size_t i = 0; i < later_start; ++i) {
+        if (oracle::IsTimed(oracle::TypeOf(clip[i]))) before_bar = clip[i];
       }
-    }
+      std::size_t i = later_start;
+      for (const Lines& bar : later) {
+        const bool marked = std::any_of(bar.begin(), bar.end(), [](const std::string& line) {
+          return oracle::IsNoteOrChord(oracle::TypeOf(line)) && oracle::HasMarkOrSlur(line);
+        });
+        const bool may_change = length && oracle::BarLength(bar) == length && !marked && !oracle::HasSlur(before_bar);
+        for (std::size_t end = i + bar.size() + 1; i < end; ++i) {
+          const std::string& before = clip[i];
+          const std::string& line = out[i];
+          if (oracle::IsTimed(oracle::TypeOf(before))) before_bar = before;
+          EXPECT_EQ(fates[i] == LineFate::kChanged, line != before) << line;
+          if (line == before) continue;
+          EXPECT_TRUE(may_change) << before << " -> " << line;
+          EXPECT_TRUE(oracle::IsNoteOrChord(oracle::TypeOf(line))) << before;
+          const std::size_t was = DurBegin(before), now = DurBegin(line);
+          const std::size_t was_end = was + oracle::Field(before, "Dur")->size();
+          const std::size_t now_end = now + oracle::Field(line, "Dur")->size();
+          EXPECT_EQ(line.substr(0, now), before.substr(0, was));
+          EXPECT_EQ(line.substr(now_end), before.substr(was_end));
+          const std::vector<std::string_view> own = oracle::DurTokens(before), tokens = oracle::DurTokens(line);
+          ASSERT_GT(tokens.size(), own.size()) << before << " -> " << line;
+          EXPECT_TRUE(std::equal(own.begin(), own.end(), tokens.begin())) << before << " -> " << line;
+          for (std::size_t t = own.size(); t < tokens.size(); ++t) {
+            EXPECT_FALSE(oracle::IsRhythm(tokens[t])) << line;
+            if (tokens[t] != "Slur") continue;
+            EXPECT_EQ(variant, MarksVariant::kMarksAndSlurs) << line;
+            EXPECT_FALSE(oracle::TiedOnward(line)) << line;
+          }
+        }
+      }
 
-    Lines again = out;
-    EXPECT_TRUE(CopyMarks(again));
-    EXPECT_EQ(again, out);
+      Lines again = out;
+      EXPECT_TRUE(CopyMarks(again, variant));
+      EXPECT_EQ(again, out);
+    }
   }
 }
 
@@ -543,12 +740,18 @@ TEST(CopyMarksProperties, FirstBarWithoutMarksButSlursLeavesTheClipAsItIs) {
     Lines list = clip;
     EXPECT_TRUE(CopyMarks(list));
     EXPECT_EQ(list, clip);
+    // With no slur either, Copy Marks and Slurs has nothing to copy.
+    if (std::none_of(first_bar.begin(), first_bar.end(), [](const std::string& line) { return oracle::HasSlur(line); })) {
+      EXPECT_TRUE(CopyMarks(list, MarksVariant::kMarksAndSlurs));
+      EXPECT_EQ(list, clip);
+    }
   }
 }
 
-// Later bars in the first bar's rhythm, untied, with other marks, slurs and
-// pitches, take its marks note for note and keep their own slurs.
-TEST(CopyMarksProperties, BarsInTheFirstBarsRhythmTakeItsMarksNoteForNote) {
+// Later bars in the first bar's rhythm, untied, with other pitches: a bare
+// one takes its marks note for note, unless a slur comes into it; one with
+// marks of its own stays as it is.
+TEST(CopyMarksProperties, BareBarsInTheFirstBarsRhythmTakeItsMarksNoteForNote) {
   for (unsigned seed = 1; seed <= kClips / 3; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ClipMaker maker(seed);
@@ -565,15 +768,19 @@ TEST(CopyMarksProperties, BarsInTheFirstBarsRhythmTakeItsMarksNoteForNote) {
       const std::string kind = maker.Chance(70) ? "Note" : "Chord";
       first_bar.push_back("|" + kind + "|Dur:" + maker.WithMarks(rhythm) + "|Pos:" + maker.Pitch(false, false));
       rhythms.push_back(rhythm);
-      marks.push_back(Tokens(DurValue(first_bar.back()), false));
-      marks.back().erase(std::remove(marks.back().begin(), marks.back().end(), "Slur"), marks.back().end());
+      const std::vector<std::string_view> own = MarksOf(first_bar.back());
+      marks.emplace_back(own.begin(), own.end());
       any_marks = any_marks || !marks.back().empty();
     }
     std::vector<Lines> later(1 + maker.Below(4));
+    std::vector<bool> bare;
     for (Lines& bar : later) {
+      bare.push_back(maker.Chance(60));
       for (const std::string& rhythm : rhythms) {
-        bar.push_back(std::string(maker.Chance(50) ? "|Note" : "|Chord") + "|Dur:" + maker.WithMarks(rhythm) +
-                      "|Pos:" + maker.Pitch(true, false));
+        std::string dur = rhythm;
+        if (!bare.back()) dur += maker.Chance(50) ? ",Tenuto" : ",Slur";
+        bar.push_back(std::string(maker.Chance(50) ? "|Note" : "|Chord") + "|Dur:" + dur + "|Pos:" +
+                      maker.Pitch(true, false));
       }
     }
     std::size_t at = 0;
@@ -582,17 +789,21 @@ TEST(CopyMarksProperties, BarsInTheFirstBarsRhythmTakeItsMarksNoteForNote) {
     ASSERT_TRUE(CopyMarks(out));
     ASSERT_EQ(out.size(), clip.size());
 
+    bool slur_into = false;  // the first bar's last timed object holds "Slur"
+    for (std::size_t i = first_bar.size(); i-- > 0;) {
+      if (!oracle::IsTimed(oracle::TypeOf(first_bar[i]))) continue;
+      slur_into = oracle::HasSlur(first_bar[i]);
+      break;
+    }
     for (std::size_t bar = 0; bar < later.size(); ++bar, ++at) {
+      const bool takes = any_marks && bare[bar] && !slur_into;
       for (std::size_t note = 0; note < rhythms.size(); ++note, ++at) {
-        std::vector<std::string> want = marks[note];
-        if (!any_marks) {
-          want = Tokens(DurValue(clip[at]), false);
-        } else if (HasSlur(clip[at])) {
-          want.emplace_back("Slur");
-        }
-        EXPECT_EQ(Tokens(DurValue(out[at]), false), want) << clip[at] << " -> " << out[at];
-        EXPECT_EQ(Tokens(DurValue(out[at]), true), Tokens(rhythms[note], true));
+        std::vector<std::string_view> want = oracle::DurTokens(clip[at]);
+        if (takes) want.insert(want.end(), marks[note].begin(), marks[note].end());
+        EXPECT_EQ(oracle::DurTokens(out[at]), want) << clip[at] << " -> " << out[at];
+        if (want.size() == oracle::DurTokens(clip[at]).size()) EXPECT_EQ(out[at], clip[at]);
       }
+      slur_into = !rhythms.empty() && oracle::HasSlur(later[bar].back());
     }
   }
 }

@@ -19,7 +19,7 @@ lines.append("!NoteWorthyComposerClip-End")
 open(sys.argv[1], "wb").write(("\r\n".join(lines) + "\r\n").encode())
 PY
 for clip in "$data"/*.clip "$work/large.clip"; do
-  for option in "" --keep-rhythm; do
+  for option in "" --keep-rhythm --slurs; do
     "$native" $option <"$clip" >"$work/native.out" 2>"$work/native.err"; want=$?
     "$here/wine-run" "$exe" $option <"$clip" >"$work/wine.out" 2>"$work/wine.err"; got=$?
     if [ "$got" = "$want" ] && cmp -s "$work/native.out" "$work/wine.out" && cmp -s "$work/native.err" "$work/wine.err"; then
