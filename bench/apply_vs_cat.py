@@ -1,29 +1,33 @@
 #!/usr/bin/env python3
-"""BrevantApply, with and without --keep-rhythm, next to cat on large clips:
-wall time, processor time and peak memory.
+"""BrevantApply, plain, with --keep-rhythm and with --slurs, next to cat on
+large clips: wall time, processor time and peak memory.
 
 Usage: apply_vs_cat.py BREVANTAPPLY [LINES ...]
 Each clip's first bar starts with a dynamic and a pedal mark, so Copy
 Articulation from First Bar inserts lines in front of the first note of every
-later bar. The later bars come in two kinds: a quarter and a tied dotted half,
-longer than the first bar, which Copy Marks from First Bar reads and leaves
-as they are (it holds each bar from its first note until the second makes it
-too long); or a quarter and a tied eighth, of the first bar's length, whose
-first note takes the staccato (but after a tie), each bar held until its bar
-line. Prints Markdown tables.
+later bar; then a quarter with a staccato and two sixteenths under a slur.
+The later bars come in three kinds, each held whole by Copy Marks until its
+bar line:
+- bare, in the first bar's rhythm, the last sixteenth tied onward: Copy Marks
+  puts the staccato on the quarter (but after a tie), Copy Marks and Slurs
+  the slur on the sixteenths too. The most work per line;
+- marked by the writer (a tenuto on the quarter): both leave them as they are;
+- of another length (a quarter and a tied dotted half): both leave them too.
+Prints Markdown tables.
 """
 import os, resource, subprocess, sys, tempfile, time
 
 LATER_BARS = {
-    "other length": b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:Half,Dotted|Pos:2^\r\n|Bar|Style:Single\r\n",
-    "first bar's length": b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:8th|Pos:2^\r\n|Bar|Style:Single\r\n",
+    "bare, first bar's rhythm": b"|Note|Dur:4th|Pos:%d\r\n|Note|Dur:16th|Pos:3\r\n|Note|Dur:16th|Pos:2^\r\n|Bar|Style:Single\r\n",
+    "marked by the writer": b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:16th|Pos:3\r\n|Note|Dur:16th|Pos:2^\r\n|Bar|Style:Single\r\n",
+    "other length": b"|Note|Dur:4th|Pos:%d\r\n|Note|Dur:Half,Dotted|Pos:2^\r\n|Bar|Style:Single\r\n",
 }
 
 def make_clip(path, lines, later_bar):
-    bars = (lines - 7) // 3
+    bars = (lines - 8) // later_bar.count(b"\n")
     with open(path, "wb") as f:
         f.write(b"!NoteWorthyComposerClip(2.75,Single)\r\n|Dynamic|Style:mf\r\n|SustainPedal|Pos:-9\r\n"
-                b"|Note|Dur:4th,Staccato|Pos:0\r\n|Note|Dur:8th|Pos:1\r\n|Bar\r\n")
+                b"|Note|Dur:4th,Staccato|Pos:0\r\n|Note|Dur:16th,Slur|Pos:1\r\n|Note|Dur:16th|Pos:2\r\n|Bar\r\n")
         chunk = []
         for bar in range(bars):
             chunk.append(later_bar % (bar % 9 - 4))
@@ -71,9 +75,10 @@ def peak_memory(cmd, clip):
 def main():
     apply = os.path.abspath(sys.argv[1])
     sizes = [int(n) for n in sys.argv[2:]] or [1_000_000, 4_000_000]
-    tools = [("cat", ["/bin/cat"]), ("BrevantApply", [apply]), ("BrevantApply --keep-rhythm", [apply, "--keep-rhythm"])]
+    tools = [("cat", ["/bin/cat"]), ("BrevantApply", [apply]), ("BrevantApply --keep-rhythm", [apply, "--keep-rhythm"]),
+             ("BrevantApply --slurs", [apply, "--slurs"])]
     print("| later bars | clip lines | clip MB | output | " + " | ".join(f"{name} ms" for name, _ in tools)
-          + " | default / cat | --keep-rhythm / default | --keep-rhythm / default, processor time |")
+          + " | --keep-rhythm / default | --slurs / default | --slurs / default, processor time |")
     print("|---|---:|---:|---|" + "---:|" * (len(tools) + 3))
     memory = []
     with tempfile.TemporaryDirectory() as work:
@@ -87,7 +92,7 @@ def main():
                     times, cpus = best_times([cmd for _, cmd in tools], clip, pipe=pipe)
                     where = "pipe to a reader" if pipe else "/dev/null"
                     print(f"| {kind} | {lines:,} | {mb:.1f} | {where} | " + " | ".join(f"{t:.1f}" for t in times)
-                          + f" | {times[1] / times[0]:.2f} | {times[2] / times[1]:.2f} | {cpus[2] / cpus[1]:.2f} |")
+                          + f" | {times[2] / times[1]:.2f} | {times[3] / times[1]:.2f} | {cpus[3] / cpus[1]:.2f} |")
                 memory.append((kind, lines, [peak_memory(cmd, clip) for _, cmd in tools]))
     print()
     print("| later bars | clip lines | " + " | ".join(f"{name} peak MiB" for name, _ in tools) + " |")

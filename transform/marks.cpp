@@ -1,6 +1,7 @@
 #include "marks.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace brevant {
@@ -20,46 +21,66 @@ std::string_view ValueOf(std::string_view line, const FieldSpan& field) {
 }
 
 // Calls `take` with each comma-separated token of `value`, empty ones too.
+// Values are a few short tokens: a plain loop finds the commas sooner than
+// a library search.
 template <class Take>
 void ForEachToken(std::string_view value, Take&& take) {
-  for (;;) {
-    const std::size_t comma = value.find(',');
-    take(value.substr(0, comma));
-    if (comma == std::string_view::npos) return;
-    value.remove_prefix(comma + 1);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != ',') continue;
+    take(value.substr(start, i - start));
+    start = i + 1;
   }
+  take(value.substr(start));
 }
 
 // What a token of a "Dur" value stands for.
 enum class TokenKind { kEmpty, kMark, kSlur, kNoteValue, kDotted, kDoubleDotted, kTriplet, kGrace };
 
-struct RhythmToken {
-  std::string_view text;
+struct Token {
   TokenKind kind;
-  std::uint32_t ticks;  // of a note value
-};
-constexpr RhythmToken kRhythmTokens[] = {
-    {"Whole", TokenKind::kNoteValue, kWholeNoteTicks},
-    {"Half", TokenKind::kNoteValue, kWholeNoteTicks / 2},
-    {"4th", TokenKind::kNoteValue, kWholeNoteTicks / 4},
-    {"8th", TokenKind::kNoteValue, kWholeNoteTicks / 8},
-    {"16th", TokenKind::kNoteValue, kWholeNoteTicks / 16},
-    {"32nd", TokenKind::kNoteValue, kWholeNoteTicks / 32},
-    {"64th", TokenKind::kNoteValue, kWholeNoteTicks / 64},
-    {"Dotted", TokenKind::kDotted, 0},
-    {"DblDotted", TokenKind::kDoubleDotted, 0},
-    {"Triplet", TokenKind::kTriplet, 0},
-    {"Triplet=First", TokenKind::kTriplet, 0},
-    {"Triplet=End", TokenKind::kTriplet, 0},
-    {"Grace", TokenKind::kGrace, 0},
+  std::uint32_t ticks = 0;  // of a note value
 };
 
-RhythmToken Classify(std::string_view token) {
-  if (token.empty()) return {token, TokenKind::kEmpty, 0};
-  if (token == "Slur") return {token, TokenKind::kSlur, 0};
-  const auto* found = std::find_if(std::begin(kRhythmTokens), std::end(kRhythmTokens),
-                                   [&](const RhythmToken& rhythm) { return rhythm.text == token; });
-  return found != std::end(kRhythmTokens) ? *found : RhythmToken{token, TokenKind::kMark, 0};
+// Every "Dur" token of every note passes here: telling the tokens apart by
+// their length first spares most comparisons.
+Token Classify(std::string_view token) {
+  constexpr std::uint32_t kWhole = kWholeNoteTicks;
+  switch (token.size()) {
+    case 0: return {TokenKind::kEmpty};
+    case 3:
+      if (token == "4th") return {TokenKind::kNoteValue, kWhole / 4};
+      if (token == "8th") return {TokenKind::kNoteValue, kWhole / 8};
+      break;
+    case 4:
+      if (token == "Half") return {TokenKind::kNoteValue, kWhole / 2};
+      if (token == "16th") return {TokenKind::kNoteValue, kWhole / 16};
+      if (token == "32nd") return {TokenKind::kNoteValue, kWhole / 32};
+      if (token == "64th") return {TokenKind::kNoteValue, kWhole / 64};
+      if (token == "Slur") return {TokenKind::kSlur};
+      break;
+    case 5:
+      if (token == "Whole") return {TokenKind::kNoteValue, kWhole};
+      if (token == "Grace") return {TokenKind::kGrace};
+      break;
+    case 6:
+      if (token == "Dotted") return {TokenKind::kDotted};
+      break;
+    case 7:
+      if (token == "Triplet") return {TokenKind::kTriplet};
+      break;
+    case 9:
+      if (token == "DblDotted") return {TokenKind::kDoubleDotted};
+      break;
+    case 11:
+      if (token == "Triplet=End") return {TokenKind::kTriplet};
+      break;
+    case 13:
+      if (token == "Triplet=First") return {TokenKind::kTriplet};
+      break;
+    default: break;
+  }
+  return {TokenKind::kMark};
 }
 
 bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
@@ -78,7 +99,7 @@ DurValue ScanDur(std::string_view value) {
   std::uint32_t ticks = 0;
   bool dotted = false, double_dotted = false, triplet = false, grace = false;
   ForEachToken(value, [&](std::string_view text) {
-    const RhythmToken token = Classify(text);
+    const Token token = Classify(text);
     switch (token.kind) {
       case TokenKind::kNoteValue: ++note_values; ticks = token.ticks; break;
       case TokenKind::kDotted: dotted = true; break;
@@ -100,6 +121,15 @@ DurValue ScanDur(std::string_view value) {
   return scan;
 }
 
+// True when `key` stands in `line` at `at`, which leaves room for it.
+template <std::size_t N>
+bool HasKey(std::string_view line, std::size_t at, const char (&key)[N]) {
+  for (std::size_t k = 0; k + 1 < N; ++k) {
+    if (line[at + k] != key[k]) return false;
+  }
+  return true;
+}
+
 // The "Dur" and "Pos" fields, of a chord or rest chord (which has a second
 // voice) also "Dur2" and "Pos2": the first field of each name after the
 // object type. `dur2` gets the "Dur2" field.
@@ -110,24 +140,37 @@ Timing FindFields(std::string_view line, ObjectKind kind, FieldSpan& dur2) {
     if (!field.found) field = {true, begin, end};
   };
   // The object type holds no "|": the first one after it opens a field.
-  for (std::size_t bar = line.find('|', 1); bar != std::string_view::npos;) {
-    const std::size_t begin = bar + 1;
-    bar = line.find('|', begin);
-    const std::size_t end = bar == std::string_view::npos ? line.size() : bar;
-    const std::string_view field = line.substr(begin, end - begin);
-    if (field.starts_with("Dur:")) {
-      take(timing.dur, begin + 4, end);
-    } else if (field.starts_with("Pos:")) {
-      take(timing.pos, begin + 4, end);
-    } else if (two_voices && field.starts_with("Dur2:")) {
-      take(dur2, begin + 5, end);
-    } else if (two_voices && field.starts_with("Pos2:")) {
-      take(timing.pos2, begin + 5, end);
+  // One pass over the line: a field's name is looked at where its "|" is,
+  // by its first letter first.
+  const std::size_t size = line.size();
+  std::size_t i = 1;
+  while (i < size && line[i] != '|') ++i;
+  while (i < size) {
+    const std::size_t begin = i + 1;
+    std::size_t end = begin;
+    while (end < size && line[end] != '|') ++end;
+    if (end - begin >= 4 && line[begin + 3] == ':') {
+      if (HasKey(line, begin, "Dur:")) {
+        take(timing.dur, begin + 4, end);
+      } else if (HasKey(line, begin, "Pos:")) {
+        take(timing.pos, begin + 4, end);
+      }
+      // One voice has no more fields to look for.
+      if (!two_voices && timing.dur.found && timing.pos.found) break;
+    } else if (two_voices && end - begin >= 5 && line[begin + 4] == ':') {
+      if (HasKey(line, begin, "Dur2:")) {
+        take(dur2, begin + 5, end);
+      } else if (HasKey(line, begin, "Pos2:")) {
+        take(timing.pos2, begin + 5, end);
+      }
     }
+    i = end;
   }
   return timing;
 }
 
+// ReadTiming of a line of that kind; `dur_value` gets what its "Dur" value
+// says.
 Timing ReadTimingOf(std::string_view line, ObjectKind kind, DurValue& dur_value) {
   FieldSpan dur2;
   Timing timing = FindFields(line, kind, dur2);
@@ -179,29 +222,53 @@ bool ForEachPosition(std::string_view value, Take&& take) {
   }
 }
 
-bool HasTie(std::string_view value) { return value.find('^') != std::string_view::npos; }
-
-// The pitches of a "Pos" value: its position numbers, accidentals left
-// out, each once. None when a position cannot be read.
-std::optional<std::vector<int>> PitchesOf(std::string_view pos) {
-  std::vector<int> numbers;
-  const bool all = ForEachPosition(pos, [&](const Position& position) {
-    numbers.push_back(position.number);
-    return true;
-  });
-  if (!all) return std::nullopt;
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  return numbers;
+// Position values are a few characters: a plain loop is quicker than a
+// library search.
+bool HasTie(std::string_view value) {
+  return std::any_of(value.begin(), value.end(), [](char c) { return c == '^'; });
 }
 
-// Whether two notes or chords sound the same pitches; none when either
-// cannot be read.
+// The pitches of a note or chord: the position numbers of its "Pos" value,
+// accidentals left out. A chord has a few; more than fit in place are kept
+// on the heap.
+class Pitches {
+ public:
+  // False when a position cannot be read.
+  bool Read(std::string_view pos) {
+    return ForEachPosition(pos, [&](const Position& position) {
+      if (count_ < few_.size()) {
+        few_[count_] = position.number;
+      } else {
+        more_.push_back(position.number);
+      }
+      ++count_;
+      return true;
+    });
+  }
+  bool Has(int number) const {
+    const auto end = few_.begin() + static_cast<std::ptrdiff_t>(std::min(count_, few_.size()));
+    return std::find(few_.begin(), end, number) != end ||
+           std::find(more_.begin(), more_.end(), number) != more_.end();
+  }
+  // Each number of this one is one of `other`'s.
+  bool In(const Pitches& other) const {
+    const auto end = few_.begin() + static_cast<std::ptrdiff_t>(std::min(count_, few_.size()));
+    return std::all_of(few_.begin(), end, [&](int n) { return other.Has(n); }) &&
+           std::all_of(more_.begin(), more_.end(), [&](int n) { return other.Has(n); });
+  }
+
+ private:
+  std::array<int, 8> few_{};
+  std::size_t count_ = 0;
+  std::vector<int> more_;
+};
+
+// Whether two notes or chords sound the same pitches; none when a position
+// of either cannot be read.
 std::optional<bool> SamePitches(std::string_view pos, std::string_view other) {
-  const auto pitches = PitchesOf(pos);
-  const auto others = PitchesOf(other);
-  if (!pitches || !others) return std::nullopt;
-  return *pitches == *others;
+  Pitches these, those;
+  if (!these.Read(pos) || !those.Read(other)) return std::nullopt;
+  return these.In(those) && those.In(these);
 }
 
 }  // namespace
@@ -285,11 +352,12 @@ TimedObject TimedReader::Read(std::string_view line, ObjectKind kind, Timing& ti
 
 namespace {
 
-// The marks of a "Dur" value, joined by commas.
-std::string MarksOf(std::string_view dur) {
+// The marks of a "Dur" value, joined by commas; without staccato and
+// staccatissimo for a note tied onward.
+std::string MarksOf(std::string_view dur, bool tied_onward = false) {
   std::string marks;
   ForEachToken(dur, [&](std::string_view token) {
-    if (Classify(token).kind != TokenKind::kMark) return;
+    if (Classify(token).kind != TokenKind::kMark || (tied_onward && IsStaccato(token))) return;
     if (!marks.empty()) marks += ',';
     marks.append(token);
   });
@@ -311,6 +379,7 @@ FirstBar ReadFirst(const std::vector<std::string>& head, std::size_t start, Mark
     object.dur = ValueOf(line, timing.dur);
     object.pos = ValueOf(line, timing.pos);
     first.marks.push_back(object.marks ? MarksOf(object.dur) : std::string());
+    first.marks_tied_onward.push_back(object.marks ? MarksOf(object.dur, true) : std::string());
     first.objects.push_back(object);
   }
   first.readable = reader.readable();
@@ -349,6 +418,23 @@ bool SameShape(const TimedObject& first, const TimedObject& later) {
   return first.place == later.place && first.duration.Matches(later.duration) && first.sound == later.sound;
 }
 
+}  // namespace
+
+namespace marks {
+
+bool MarksItsBar(const TimedObject& object) { return object.sound == Sound::kNote && (object.marks || object.slur); }
+
+bool TakesNothing(const FirstBar& first, const LaterBar& bar, const TimedReader& reader) {
+  return bar.slur_into || !reader.readable() || reader.onset() > first.length ||
+         (!bar.objects.empty() && MarksItsBar(bar.objects.back()));
+}
+
+}  // namespace marks
+
+namespace {
+
+using marks::MarksItsBar;
+
 // Where a later bar repeats the first bar: objects[first_begin] on of the
 // first bar face bar.objects[later_begin] on, `count` of them.
 struct Repeat {
@@ -363,10 +449,7 @@ struct Repeat {
 //   first bar's.
 std::optional<Repeat> TakesMarks(const FirstBar& first, const LaterBar& bar) {
   if (!bar.readable || bar.length != first.length || bar.slur_into) return std::nullopt;
-  const bool marked = std::any_of(bar.objects.begin(), bar.objects.end(), [](const TimedObject& object) {
-    return object.sound == Sound::kNote && (object.marks || object.slur);
-  });
-  if (marked) return std::nullopt;
+  if (std::any_of(bar.objects.begin(), bar.objects.end(), MarksItsBar)) return std::nullopt;
 
   Repeat repeat{0, 0, first.objects.size()};
   if (first.variant == MarksVariant::kMarks) {
@@ -403,47 +486,53 @@ bool SlurFits(const FirstBar& first, const FirstBar::Slur& slur, const LaterBar&
   return true;
 }
 
-// The new "Dur" value of a note of a bar that takes marks, into `out`: its
-// own rhythm tokens, the first bar's `marks` (a note tied onward takes no
-// staccato or staccatissimo), then "Slur" when a slur goes on from it.
-// False when it takes nothing and keeps its line.
-bool NewDur(std::string_view own, std::string_view marks, bool tied_onward, bool slur, std::string& out) {
-  out.clear();
-  bool takes = slur;
+}  // namespace
+
+namespace marks {
+
+// The new "Dur" value: the note's own rhythm tokens as they stand, then the
+// marks it is given, then "Slur" when a slur goes on from it. A note of a bar
+// that takes marks has no marks or slur of its own: its tokens, but empty
+// ones, are its rhythm.
+void Given::AppendDur(std::string_view own, std::string& out) const {
+  bool first = true;
   const auto append = [&](std::string_view token) {
-    if (!out.empty()) out += ',';
+    if (token.empty()) return;
+    if (!first) out += ',';
     out.append(token);
+    first = false;
   };
-  ForEachToken(own, [&](std::string_view token) {
-    if (IsRhythmToken(token)) append(token);
-  });
-  ForEachToken(marks, [&](std::string_view token) {
-    if (token.empty() || (tied_onward && IsStaccato(token))) return;
-    append(token);
-    takes = true;
-  });
+  ForEachToken(own, append);
+  append(marks);
   if (slur) append("Slur");
-  return takes;
 }
 
-// Calls `put(i, dur)` with each object i of `bar` that takes the new "Dur"
-// value `dur`.
+}  // namespace marks
+
+namespace {
+
+// Calls `put(i, given)` with each object i of `bar` that takes something,
+// and what: the marks of the first bar's object at its place (a note tied
+// onward takes no staccato or staccatissimo, one tied into nothing), and
+// with slurs "Slur" where a slur of the first bar that fits goes on from it.
+// `fits` is scratch.
 template <class Put>
-void DecideBar(const FirstBar& first, const LaterBar& bar, std::vector<bool>& slurred, std::string& dur, Put&& put) {
+void DecideBar(const FirstBar& first, const LaterBar& bar, std::vector<char>& fits, Put&& put) {
   const std::optional<Repeat> repeat = TakesMarks(first, bar);
   if (!repeat) return;
-  slurred.assign(repeat->count, false);
+  fits.assign(first.slurs.size(), 0);
   if (first.variant == MarksVariant::kMarksAndSlurs) {
-    for (const FirstBar::Slur& slur : first.slurs) {
-      if (!SlurFits(first, slur, bar)) continue;
-      for (std::size_t i = slur.first; i < slur.end; ++i) slurred[i] = true;
-    }
+    for (std::size_t s = 0; s < first.slurs.size(); ++s) fits[s] = SlurFits(first, first.slurs[s], bar) ? 1 : 0;
   }
   for (std::size_t k = 0; k < repeat->count; ++k) {
-    const std::size_t i = repeat->later_begin + k;
+    const std::size_t i = repeat->later_begin + k, at = repeat->first_begin + k;
     const TimedObject& note = bar.objects[i];
     if (note.sound != Sound::kNote || note.tied_into) continue;
-    if (NewDur(note.dur, first.marks[repeat->first_begin + k], note.tied_onward, slurred[k], dur)) put(i, dur);
+    marks::Given given{note.tied_onward ? first.marks_tied_onward[at] : first.marks[at], false};
+    for (std::size_t s = 0; s < first.slurs.size(); ++s) {
+      given.slur = given.slur || (fits[s] != 0 && first.slurs[s].first <= at && at < first.slurs[s].end);
+    }
+    if (!given.marks.empty() || given.slur) put(i, given);
   }
 }
 
@@ -463,7 +552,7 @@ void MarksCopier::StartBar() {
   bar_.slur_into = reader_.slur_before();
   bar_.objects.clear();
   fields_.clear();
-  as_is_ = false;
+  as_is_ = marks::TakesNothing(first_, bar_, reader_);
 }
 
 void MarksCopier::Begin() {
@@ -489,22 +578,27 @@ bool MarksCopier::Take(std::string_view line) {
   if (IsNoteLike(kind)) {
     Timing timing;
     const TimedObject object = reader_.Read(line, kind, timing);
-    if (!as_is_) {
-      held.object = bar_.objects.size();
-      bar_.objects.push_back(object);
-      fields_.push_back({held_.size(), timing.dur, timing.pos});
-    }
+    if (as_is_) return true;
+    held.object = bar_.objects.size();
+    bar_.objects.push_back(object);
+    fields_.push_back({held_.size(), timing.dur, timing.pos});
+    if (marks::TakesNothing(first_, bar_, reader_)) return GoesAsItIs(line);
+  } else if (as_is_) {
+    return true;
   }
-  if (as_is_) return true;
-  if (held_.size() == kMaxBarLines || held_text_.size() + line.size() > kMaxBarBytes) {
-    // Too much to hold: the bar goes out as it is.
-    Release();
-    ready_.push_back({line, LineFate::kKept});
-    as_is_ = true;
-    return false;
-  }
+  if (held_.size() == kMaxBarLines || held_text_.size() + line.size() > kMaxBarBytes) return GoesAsItIs(line);
   held_text_.append(line);
   held_.push_back(held);
+  return false;
+}
+
+// The bar takes nothing, or is too long to hold: what is held of it goes
+// out now, and the rest of it as it comes.
+bool MarksCopier::GoesAsItIs(std::string_view line) {
+  as_is_ = true;
+  Release();
+  if (ready_.empty()) return true;
+  ready_.push_back({line, LineFate::kKept});
   return false;
 }
 
@@ -517,7 +611,6 @@ void MarksCopier::Finish() {
 // value.
 void MarksCopier::EndBar() {
   changes_.clear();
-  new_durs_text_.clear();
   if (!as_is_ && !bar_.objects.empty()) {
     bar_.readable = reader_.readable();
     bar_.length = reader_.onset();
@@ -527,10 +620,8 @@ void MarksCopier::EndBar() {
       bar_.objects[i].dur = ValueOf(line, fields_[i].dur);
       bar_.objects[i].pos = ValueOf(line, fields_[i].pos);
     }
-    DecideBar(first_, bar_, slurred_, dur_, [&](std::size_t object, const std::string& dur) {
-      changes_.push_back({object, new_durs_text_.size(), dur.size()});
-      new_durs_text_ += dur;
-    });
+    DecideBar(first_, bar_, fits_,
+              [&](std::size_t object, const marks::Given& given) { changes_.push_back({object, given}); });
   }
   Release();
 }
@@ -548,7 +639,7 @@ void MarksCopier::Release() {
     const std::string_view line = text.substr(held_[fields.line].begin, held_[fields.line].size);
     starts.push_back(new_text_.size());
     new_text_.append(line.substr(0, fields.dur.begin));
-    new_text_.append(std::string_view(new_durs_text_).substr(change.begin, change.size));
+    change.given.AppendDur(ValueOf(line, fields.dur), new_text_);
     new_text_.append(line.substr(fields.dur.end));
   }
   starts.push_back(new_text_.size());

@@ -155,6 +155,7 @@ struct FirstBar {
   std::uint64_t length = 0;
   std::vector<TimedObject> objects;
   std::vector<std::string> marks;  // of each object: its marks, joined by commas
+  std::vector<std::string> marks_tied_onward;  // the same without staccato and staccatissimo
   // The marked span: objects[span_first] to objects[span_last].
   std::size_t span_first = 0, span_last = 0;
   // A slur: objects[first] up to objects[end - 1] hold "Slur", and it ends
@@ -167,6 +168,16 @@ struct FirstBar {
   bool idle = true;                        // nothing to copy
 };
 
+// What a note of a bar that takes marks is given: the marks of the first
+// bar's note at its place (without staccato and staccatissimo when it is
+// tied onward), and whether a slur goes on from it.
+struct Given {
+  std::string_view marks;  // joined by commas
+  bool slur = false;
+  // Appends the new "Dur" value of a note whose own is `own`.
+  void AppendDur(std::string_view own, std::string& out) const;
+};
+
 // A later bar, once it has ended.
 struct LaterBar {
   bool readable = true;
@@ -174,6 +185,15 @@ struct LaterBar {
   bool slur_into = false;  // the timed object before the bar holds "Slur"
   std::vector<TimedObject> objects;
 };
+
+// A note or chord with marks or a slur of its own: its bar is the writer's.
+bool MarksItsBar(const TimedObject& object);
+
+class TimedReader;
+// Whatever else comes in it, `bar` takes nothing, as far as it was read
+// with `reader`: a slur comes into it, its writer marked the object read
+// last, or it has no length or is longer than the first bar already.
+bool TakesNothing(const FirstBar& first, const LaterBar& bar, const TimedReader& reader);
 
 // Reads timed objects in the order of the clip: the places within a bar, and
 // across bars what ties and slurs carry from one object to the next.
@@ -231,6 +251,7 @@ class MarksCopier {
   void EndBar();
   // Hands out the held lines, the changed ones anew.
   void Release();
+  bool GoesAsItIs(std::string_view line);
 
   marks::FirstBar first_;
   marks::TimedReader reader_;
@@ -249,19 +270,17 @@ class MarksCopier {
   std::vector<HeldLine> held_;
   std::vector<HeldFields> fields_;  // of each object of bar_
   std::string held_text_;
-  bool as_is_ = false;  // the bar outgrew what is held: the rest goes out as it is
+  bool as_is_ = false;  // the bar takes nothing, or outgrew what is held: the rest goes out as it is
 
-  // The new "Dur" value of each held object that changes, in
-  // new_durs_text_, and the lines they make, in new_text_.
+  // What each held object that changes is given, and the lines they make.
   struct Change {
-    std::size_t object, begin, size;
+    std::size_t object;
+    marks::Given given;
   };
   std::vector<Change> changes_;
-  std::string new_durs_text_;
   std::string new_text_;
   std::vector<std::size_t> new_starts_;
-  std::vector<bool> slurred_;  // scratch of the rules
-  std::string dur_;
+  std::vector<char> fits_;  // scratch of the rules
   std::vector<ReadyLine> ready_;
   bool released_ = false;  // held_ was handed out and goes with the next line
 };
