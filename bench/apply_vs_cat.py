@@ -13,7 +13,9 @@ bar line:
   the slur on the sixteenths too. The most work per line;
 - marked by the writer (a tenuto on the quarter): both leave them as they are;
 - of another length (a quarter and a tied dotted half): both leave them too.
-Prints Markdown tables.
+Peak memory is also taken on an endless bar: the first bar, then one later
+note and nothing but text lines after it, with no bar line, which Copy Marks
+holds only up to its fixed size. Prints Markdown tables.
 """
 import os, resource, subprocess, sys, tempfile, time
 
@@ -35,6 +37,14 @@ def make_clip(path, lines, later_bar):
                 f.write(b"".join(chunk)); chunk = []
         f.write(b"".join(chunk))
         f.write(b"!NoteWorthyComposerClip-End\r\n")
+
+def make_endless_bar(path, lines):
+    with open(path, "wb") as f:
+        f.write(b"!NoteWorthyComposerClip(2.75,Single)\r\n|Note|Dur:4th,Staccato|Pos:0\r\n|Bar\r\n"
+                b"|Note|Dur:4th|Pos:1\r\n")
+        text = b'|Text|Text:"dolce"|Pos:8\r\n' * 10000
+        for _ in range((lines - 4) // 10000):
+            f.write(text)
 
 def run_once(cmd, clip, pipe):
     """Wall and processor time in ms of `cmd < clip > /dev/null`, or, with
@@ -94,6 +104,10 @@ def main():
                     print(f"| {kind} | {lines:,} | {mb:.1f} | {where} | " + " | ".join(f"{t:.1f}" for t in times)
                           + f" | {times[2] / times[1]:.2f} | {times[3] / times[1]:.2f} | {cpus[3] / cpus[1]:.2f} |")
                 memory.append((kind, lines, [peak_memory(cmd, clip) for _, cmd in tools]))
+        for lines in sizes:
+            clip = os.path.join(work, "clip.txt")
+            make_endless_bar(clip, lines)
+            memory.append(("one endless bar", lines, [peak_memory(cmd, clip) for _, cmd in tools]))
     print()
     print("| later bars | clip lines | " + " | ".join(f"{name} peak MiB" for name, _ in tools) + " |")
     print("|---|---:|" + "---:|" * len(tools))
