@@ -3,8 +3,14 @@
 // Bar" and to accept with OK, each next to the floor that the multi-line edit
 // control itself sets: a bare control's one set-text call for the same text.
 //
-// Usage: editor_bench BrevantApp.exe [LINES ...]   (default 10000 100000)
-// Prints a Markdown table. Each figure is the best of three runs.
+// First of all, the start: from the process's creation until its window is
+// shown, for the editor with an empty clip and for a bare window program
+// without a manifest and with the editor's (bare_window.exe,
+// bare_window_manifest.exe), in turns.
+//
+// Usage: editor_bench BrevantApp.exe bare_window.exe bare_window_manifest.exe [LINES ...]
+// (default 10000 100000)
+// Prints Markdown tables. Each figure of the large clips is the best of three runs.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,6 +22,7 @@
 
 #include "cliplines.h"
 #include "memotext.h"
+#include "textfile.h"
 
 namespace {
 
@@ -42,7 +49,7 @@ std::string MakeClip(int lines) {
 
 std::string Transformed(const std::string& clip) {
   std::vector<std::string> lines;
-  winlayer::TextLines reader(clip);
+  brevant::TextLines reader(clip);
   std::string_view line;
   while (reader.Next(line)) lines.emplace_back(line);
   brevant::CopyArticulation(lines);
@@ -84,10 +91,10 @@ struct EditorTimes {
   bool complete = false;
 };
 
-HWND WaitForWindow() {
+HWND WaitForWindow(const wchar_t* window_class = L"TMain") {
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < 300000) {
-    HWND hwnd = FindWindowW(L"TMain", nullptr);
+    HWND hwnd = FindWindowW(window_class, nullptr);
     if (hwnd != nullptr && IsWindowVisible(hwnd)) return hwnd;
     Sleep(1);
   }
@@ -150,6 +157,34 @@ EditorTimes RunEditor(const std::wstring& editor, const std::wstring& folder, co
   return times;
 }
 
+// From the start of `program` until its window of `window_class` is shown;
+// then it is closed from its title bar.
+double TimeToWindow(const std::wstring& program, const std::wstring& folder, const wchar_t* window_class) {
+  std::wstring command = L"\"" + program + L"\" BV_INPUT.$$$ BV_OUTPUT.$$$";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  const auto start = Clock::now();
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &info)) {
+    return 0;
+  }
+  HWND window = WaitForWindow(window_class);
+  const double ms = Ms(start);
+  if (window != nullptr) PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (WaitForSingleObject(info.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 0);
+  WaitForSingleObject(info.hProcess, 10000);
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  return ms;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 std::wstring WindowsPath(const char* path) {
   std::wstring result;
   for (const char* p = path; *p; ++p) result += static_cast<wchar_t>(*p == '/' ? '\\' : *p);
@@ -160,12 +195,12 @@ std::wstring WindowsPath(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: editor_bench BrevantApp.exe [LINES ...]\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: editor_bench BrevantApp.exe bare_window.exe bare_window_manifest.exe [LINES ...]\n");
     return 2;
   }
   std::vector<int> sizes;
-  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  for (int i = 4; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {10000, 100000};
 
   wchar_t temp[MAX_PATH];
@@ -174,6 +209,37 @@ int main(int argc, char** argv) {
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::wstring editor = folder + L"\\BrevantApp.exe";
   CopyFileW(WindowsPath(argv[1]).c_str(), editor.c_str(), FALSE);
+  const std::wstring bare = folder + L"\\bare_window.exe";
+  CopyFileW(WindowsPath(argv[2]).c_str(), bare.c_str(), FALSE);
+  const std::wstring bare_manifest = folder + L"\\bare_window_manifest.exe";
+  CopyFileW(WindowsPath(argv[3]).c_str(), bare_manifest.c_str(), FALSE);
+
+  // The start, in turns, after one warm-up of each.
+  constexpr int kStarts = 15;
+  const struct {
+    const char* what;
+    const std::wstring& program;
+    const wchar_t* window_class;
+  } starters[] = {{"the editor, empty clip", editor, L"TMain"},
+                  {"a bare window program, no manifest", bare, L"BareWindow"},
+                  {"a bare window program, the editor's manifest", bare_manifest, L"BareWindow"}};
+  std::vector<double> starts[3];
+  Write(folder + L"\\BV_INPUT.$$$", "");
+  for (int run = -1; run < kStarts; ++run) {
+    for (int i = 0; i < 3; ++i) {
+      const double ms = TimeToWindow(starters[i].program, folder, starters[i].window_class);
+      if (run >= 0) starts[i].push_back(ms);
+    }
+  }
+  std::printf("| until the window shows, %d starts each | min (ms) | median (ms) | the editor's median over this one's |\n",
+              kStarts);
+  std::printf("|---|---:|---:|---:|\n");
+  for (int i = 0; i < 3; ++i) {
+    std::printf("| %s | %.0f | %.0f | %.2f |\n", starters[i].what, *std::min_element(starts[i].begin(), starts[i].end()),
+                Median(starts[i]), Median(starts[0]) / Median(starts[i]));
+  }
+  std::printf("\n");
+  std::fflush(stdout);
 
   // The editor's start with an empty clip: what a load costs on top of it.
   double empty_start = 1e30;
@@ -217,6 +283,8 @@ int main(int argc, char** argv) {
   DeleteFileW((folder + L"\\BV_INPUT.$$$").c_str());
   DeleteFileW((folder + L"\\BV_OUTPUT.$$$").c_str());
   DeleteFileW(editor.c_str());
+  DeleteFileW(bare.c_str());
+  DeleteFileW(bare_manifest.c_str());
   RemoveDirectoryW(folder.c_str());
   return 0;
 }
