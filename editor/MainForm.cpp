@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "MainFormDescription.h"
 #include "cmdline.h"
 #include "marks.h"
 #include "textfile.h"
@@ -11,7 +12,7 @@
 using winlayer::Application;
 using winlayer::ParamCount;
 using winlayer::ParamStr;
-using winlayer::TextLines;
+using brevant::TextLines;
 using winlayer::TObject;
 
 std::unique_ptr<TMain> Main;
@@ -73,7 +74,7 @@ void WriteLines(const std::wstring& path, std::string_view text) {
 
 }  // namespace
 
-TMain::TMain() : TForm(L"TMain") {}
+TMain::TMain() : TForm(kMainDescription) {}
 
 void TMain::Publish(winlayer::TPublisher& publisher) {
   publisher.Control("Memo1", Memo1);

@@ -1,6 +1,6 @@
 // The editor's window: the clip in a text area, "Copy Articulation from First
 // Bar", OK and Cancel. Where the controls go and which handler each event
-// runs is in the window description, MainForm.form. Started with the option
+// runs is in the window description, MainFormDescription.h. Started with the option
 // --keep-rhythm after its two file names, the button is "Copy Marks from
 // First Bar" and runs that variant instead.
 #pragma once
