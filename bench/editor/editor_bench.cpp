@@ -6,10 +6,11 @@
 // First of all, the start: from the process's creation until its window is
 // shown, for the editor with an empty clip and for a bare window program
 // without a manifest and with the editor's (bare_window.exe,
-// bare_window_manifest.exe), in turns.
+// bare_window_manifest.exe), and with --earlier for an earlier build of the
+// editor too, in turns.
 //
-// Usage: editor_bench BrevantApp.exe bare_window.exe bare_window_manifest.exe [LINES ...]
-// (default 10000 100000)
+// Usage: editor_bench [--earlier OLD_BrevantApp.exe] BrevantApp.exe bare_window.exe bare_window_manifest.exe
+//                     [LINES ...]   (default 10000 100000)
 // Prints Markdown tables. Each figure of the large clips is the best of three runs.
 #include <windows.h>
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cliplines.h"
@@ -101,6 +103,15 @@ HWND WaitForWindow(const wchar_t* window_class = L"TMain") {
   return nullptr;
 }
 
+// Starts `program` in `folder` on the two exchange files.
+bool StartIn(const std::wstring& program, const std::wstring& folder, PROCESS_INFORMATION& info) {
+  std::wstring command = L"\"" + program + L"\" BV_INPUT.$$$ BV_OUTPUT.$$$";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  return CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &info) != 0;
+}
+
 // One run of the real editor on `clip` in a folder of its own: from the start
 // of the process until its window is shown, the click on "Copy Articulation
 // from First Bar", the click on OK until the window is gone.
@@ -109,15 +120,9 @@ EditorTimes RunEditor(const std::wstring& editor, const std::wstring& folder, co
   EditorTimes times;
   Write(folder + L"\\BV_INPUT.$$$", clip);
   DeleteFileW((folder + L"\\BV_OUTPUT.$$$").c_str());
-  std::wstring command = L"\"" + editor + L"\" BV_INPUT.$$$ BV_OUTPUT.$$$";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   const auto start = Clock::now();
-  if (!CreateProcessW(editor.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                      &info)) {
-    return times;
-  }
+  if (!StartIn(editor, folder, info)) return times;
   HWND window = WaitForWindow();
   times.load = Ms(start);
   if (window != nullptr && expected_size == 0) {
@@ -160,15 +165,9 @@ EditorTimes RunEditor(const std::wstring& editor, const std::wstring& folder, co
 // From the start of `program` until its window of `window_class` is shown;
 // then it is closed from its title bar.
 double TimeToWindow(const std::wstring& program, const std::wstring& folder, const wchar_t* window_class) {
-  std::wstring command = L"\"" + program + L"\" BV_INPUT.$$$ BV_OUTPUT.$$$";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   const auto start = Clock::now();
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                      &info)) {
-    return 0;
-  }
+  if (!StartIn(program, folder, info)) return 0;
   HWND window = WaitForWindow(window_class);
   const double ms = Ms(start);
   if (window != nullptr) PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -195,8 +194,16 @@ std::wstring WindowsPath(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* earlier_path = nullptr;
+  if (argc > 2 && std::string_view(argv[1]) == "--earlier") {
+    earlier_path = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: editor_bench BrevantApp.exe bare_window.exe bare_window_manifest.exe [LINES ...]\n");
+    std::fprintf(stderr,
+                 "usage: editor_bench [--earlier OLD_BrevantApp.exe] BrevantApp.exe bare_window.exe "
+                 "bare_window_manifest.exe [LINES ...]\n");
     return 2;
   }
   std::vector<int> sizes;
@@ -207,36 +214,46 @@ int main(int argc, char** argv) {
   GetTempPathW(MAX_PATH, temp);
   const std::wstring folder = std::wstring(temp) + L"brevant-editor-bench-" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(folder.c_str(), nullptr);
-  const std::wstring editor = folder + L"\\BrevantApp.exe";
-  CopyFileW(WindowsPath(argv[1]).c_str(), editor.c_str(), FALSE);
-  const std::wstring bare = folder + L"\\bare_window.exe";
-  CopyFileW(WindowsPath(argv[2]).c_str(), bare.c_str(), FALSE);
-  const std::wstring bare_manifest = folder + L"\\bare_window_manifest.exe";
-  CopyFileW(WindowsPath(argv[3]).c_str(), bare_manifest.c_str(), FALSE);
+  auto copy = [&](const char* from, const wchar_t* name) {
+    const std::wstring to = folder + L"\\" + name;
+    CopyFileW(WindowsPath(from).c_str(), to.c_str(), FALSE);
+    return to;
+  };
+  const std::wstring editor = copy(argv[1], L"BrevantApp.exe");
+  const std::wstring bare = copy(argv[2], L"bare_window.exe");
+  const std::wstring bare_manifest = copy(argv[3], L"bare_window_manifest.exe");
+  // The earlier build in a folder of its own, under the same name.
+  CreateDirectoryW((folder + L"\\earlier").c_str(), nullptr);
+  const std::wstring earlier = earlier_path != nullptr ? copy(earlier_path, L"earlier\\BrevantApp.exe") : L"";
 
   // The start, in turns, after one warm-up of each.
-  constexpr int kStarts = 15;
-  const struct {
+  constexpr int kStarts = 20;
+  struct Starter {
     const char* what;
-    const std::wstring& program;
+    std::wstring program;
     const wchar_t* window_class;
-  } starters[] = {{"the editor, empty clip", editor, L"TMain"},
-                  {"a bare window program, no manifest", bare, L"BareWindow"},
-                  {"a bare window program, the editor's manifest", bare_manifest, L"BareWindow"}};
-  std::vector<double> starts[3];
-  Write(folder + L"\\BV_INPUT.$$$", "");
+    std::vector<double> ms;
+  };
+  std::vector<Starter> starters = {{"the editor, empty clip", editor, L"TMain", {}},
+                                   {"a bare window program, no manifest", bare, L"BareWindow", {}},
+                                   {"a bare window program, the editor's manifest", bare_manifest, L"BareWindow", {}}};
+  if (earlier_path != nullptr) {
+    starters.insert(starters.begin() + 1, {"the earlier build of the editor, empty clip", earlier, L"TMain", {}});
+  }
   for (int run = -1; run < kStarts; ++run) {
-    for (int i = 0; i < 3; ++i) {
-      const double ms = TimeToWindow(starters[i].program, folder, starters[i].window_class);
-      if (run >= 0) starts[i].push_back(ms);
+    for (Starter& starter : starters) {
+      const std::wstring starter_folder = starter.program.substr(0, starter.program.rfind(L'\\'));
+      Write(starter_folder + L"\\BV_INPUT.$$$", "");  // the editor's close deletes it
+      const double ms = TimeToWindow(starter.program, starter_folder, starter.window_class);
+      if (run >= 0) starter.ms.push_back(ms);
     }
   }
   std::printf("| until the window shows, %d starts each | min (ms) | median (ms) | the editor's median over this one's |\n",
               kStarts);
   std::printf("|---|---:|---:|---:|\n");
-  for (int i = 0; i < 3; ++i) {
-    std::printf("| %s | %.0f | %.0f | %.2f |\n", starters[i].what, *std::min_element(starts[i].begin(), starts[i].end()),
-                Median(starts[i]), Median(starts[0]) / Median(starts[i]));
+  for (const Starter& starter : starters) {
+    std::printf("| %s | %.0f | %.0f | %.2f |\n", starter.what, *std::min_element(starter.ms.begin(), starter.ms.end()),
+                Median(starter.ms), Median(starters[0].ms) / Median(starter.ms));
   }
   std::printf("\n");
   std::fflush(stdout);
@@ -285,6 +302,9 @@ int main(int argc, char** argv) {
   DeleteFileW(editor.c_str());
   DeleteFileW(bare.c_str());
   DeleteFileW(bare_manifest.c_str());
+  DeleteFileW(earlier.c_str());
+  DeleteFileW((folder + L"\\earlier\\BV_INPUT.$$$").c_str());
+  RemoveDirectoryW((folder + L"\\earlier").c_str());
   RemoveDirectoryW(folder.c_str());
   return 0;
 }
