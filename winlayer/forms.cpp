@@ -87,6 +87,12 @@ std::optional<ScreenRect> ForegroundRect() {
 // its parameter: the key was down already).
 bool Repeated(const MSG& msg) { return (msg.lParam & (LPARAM{1} << 30)) != 0; }
 
+// Moves the focus to `control` the way the dialog manager does, which moves
+// the heavier frame along: to a focused button, else to the default button.
+void FocusThroughDialogManager(HWND form, HWND control) {
+  SendMessageW(form, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
 // A control that takes typed characters as text (the text area).
 bool TakesText(HWND control) { return (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) != 0; }
 
@@ -123,8 +129,7 @@ std::wstring ProgramTitle(std::wstring_view path) {
 // ---------------------------------------------------------------------------
 // Controls
 
-// Through the dialog manager, so that the heavier frame follows the focus.
-void TControl::SetFocus() { SendMessageW(GetParent(handle_), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(handle_), TRUE); }
+void TControl::SetFocus() { FocusThroughDialogManager(GetParent(handle_), handle_); }
 
 void TButton::SetDefault(bool value) {
   HWND form = GetParent(handle_);
@@ -308,6 +313,12 @@ bool TForm::Filtered(const MSG& msg) {
       return Repeated(msg) && !TakesText(msg.hwnd);
     case WM_SYSCHAR:  // a held Alt and underlined letter
       return Repeated(msg);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // A press on a control takes the focus there through the dialog
+      // manager, as Tab does, so that the heavier frame follows it.
+      if (msg.hwnd != handle_ && msg.hwnd != GetFocus()) FocusThroughDialogManager(handle_, msg.hwnd);
+      return false;
     default:
       return false;
   }
@@ -346,10 +357,12 @@ LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
   return DefDlgProcW(hwnd, message, wparam, lparam);
 }
 
-// A button pressed, by a click, Space, Enter or its underlined letter.
+// A button pressed, by a click, Space, Enter or its underlined letter. It
+// has the focus by now (an underlined letter gives it), and the frame too.
 LRESULT TForm::Command(WPARAM wparam, LPARAM lparam) {
   HWND control = FromInteger<HWND>(lparam);
   if (HIWORD(wparam) == BN_CLICKED && control != nullptr && IsChild(handle_, control)) {
+    if (GetFocus() == control) FocusThroughDialogManager(handle_, control);
     if (auto* button = FromInteger<TButton*>(GetWindowLongPtrW(control, GWLP_USERDATA))) button->Click();
   }
   return 0;
