@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -247,7 +248,8 @@ void TForm::CreateHandle() {
   // The controls are made in tab order, the order the dialog manager's Tab
   // follows.
   std::vector<const ControlDescription*> controls;
-  for (const ControlDescription& control : form.controls) controls.push_back(&control);
+  std::transform(form.controls.begin(), form.controls.end(), std::back_inserter(controls),
+                 [](const ControlDescription& control) { return &control; });
   std::stable_sort(controls.begin(), controls.end(), [](auto* a, auto* b) { return a->tab_order < b->tab_order; });
   int id = kFirstId;
   for (const ControlDescription* control : controls) {
@@ -286,7 +288,7 @@ void TForm::Show(std::optional<ScreenRect> foreground) {
   ShowWindow(handle_, SW_SHOWNORMAL);
   SetForegroundWindow(handle_);
   // The focus goes to the first control in tab order.
-  SendMessageW(handle_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetNextDlgTabItem(handle_, nullptr, FALSE)), TRUE);
+  FocusThroughDialogManager(handle_, GetNextDlgTabItem(handle_, nullptr, FALSE));
   UpdateWindow(handle_);
 }
 
