@@ -4,13 +4,13 @@
 // control itself sets: a bare control's one set-text call for the same text.
 //
 // First of all, the start: from the process's creation until its window is
-// shown, for the editor with an empty clip and for a bare window program
-// without a manifest and with the editor's (bare_window.exe,
-// bare_window_manifest.exe), and with --earlier for an earlier build of the
-// editor too, in turns.
+// shown, for the editor with an empty clip, for the bare window programs of
+// BARE_DIR (bare_window.cpp: without a manifest, with the editor's, and with
+// the editor's and its four controls), and with --earlier for an earlier
+// build of the editor too, in turns.
 //
-// Usage: editor_bench [--earlier OLD_BrevantApp.exe] BrevantApp.exe bare_window.exe bare_window_manifest.exe
-//                     [LINES ...]   (default 10000 100000)
+// Usage: editor_bench [--earlier OLD_BrevantApp.exe] BrevantApp.exe BARE_DIR [LINES ...]
+//        (default 10000 100000)
 // Prints Markdown tables. Each figure of the large clips is the best of three runs.
 #include <windows.h>
 
@@ -200,31 +200,31 @@ int main(int argc, char** argv) {
     argc -= 2;
     argv += 2;
   }
-  if (argc < 4) {
-    std::fprintf(stderr,
-                 "usage: editor_bench [--earlier OLD_BrevantApp.exe] BrevantApp.exe bare_window.exe "
-                 "bare_window_manifest.exe [LINES ...]\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: editor_bench [--earlier OLD_BrevantApp.exe] BrevantApp.exe BARE_DIR [LINES ...]\n");
     return 2;
   }
   std::vector<int> sizes;
-  for (int i = 4; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {10000, 100000};
 
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const std::wstring folder = std::wstring(temp) + L"brevant-editor-bench-" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(folder.c_str(), nullptr);
-  auto copy = [&](const char* from, const wchar_t* name) {
+  auto copy = [&](const std::wstring& from, const wchar_t* name) {
     const std::wstring to = folder + L"\\" + name;
-    CopyFileW(WindowsPath(from).c_str(), to.c_str(), FALSE);
+    CopyFileW(from.c_str(), to.c_str(), FALSE);
     return to;
   };
-  const std::wstring editor = copy(argv[1], L"BrevantApp.exe");
-  const std::wstring bare = copy(argv[2], L"bare_window.exe");
-  const std::wstring bare_manifest = copy(argv[3], L"bare_window_manifest.exe");
+  const std::wstring editor = copy(WindowsPath(argv[1]), L"BrevantApp.exe");
+  const std::wstring bare_dir = WindowsPath(argv[2]) + L"\\";
+  const std::wstring bare = copy(bare_dir + L"bare_window.exe", L"bare_window.exe");
+  const std::wstring bare_manifest = copy(bare_dir + L"bare_window_manifest.exe", L"bare_window_manifest.exe");
+  const std::wstring bare_controls = copy(bare_dir + L"bare_window_controls.exe", L"bare_window_controls.exe");
   // The earlier build in a folder of its own, under the same name.
   CreateDirectoryW((folder + L"\\earlier").c_str(), nullptr);
-  const std::wstring earlier = earlier_path != nullptr ? copy(earlier_path, L"earlier\\BrevantApp.exe") : L"";
+  const std::wstring earlier = earlier_path != nullptr ? copy(WindowsPath(earlier_path), L"earlier\\BrevantApp.exe") : L"";
 
   // The start, in turns, after one warm-up of each.
   constexpr int kStarts = 20;
@@ -236,7 +236,9 @@ int main(int argc, char** argv) {
   };
   std::vector<Starter> starters = {{"the editor, empty clip", editor, L"TMain", {}},
                                    {"a bare window program, no manifest", bare, L"BareWindow", {}},
-                                   {"a bare window program, the editor's manifest", bare_manifest, L"BareWindow", {}}};
+                                   {"a bare window program, the editor's manifest", bare_manifest, L"BareWindow", {}},
+                                   {"a bare window program, the editor's manifest and four controls", bare_controls,
+                                    L"BareWindow", {}}};
   if (earlier_path != nullptr) {
     starters.insert(starters.begin() + 1, {"the earlier build of the editor, empty clip", earlier, L"TMain", {}});
   }
@@ -302,6 +304,7 @@ int main(int argc, char** argv) {
   DeleteFileW(editor.c_str());
   DeleteFileW(bare.c_str());
   DeleteFileW(bare_manifest.c_str());
+  DeleteFileW(bare_controls.c_str());
   DeleteFileW(earlier.c_str());
   DeleteFileW((folder + L"\\earlier\\BV_INPUT.$$$").c_str());
   RemoveDirectoryW((folder + L"\\earlier").c_str());
