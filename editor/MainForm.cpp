@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "MainFormDescription.h"
 #include "cmdline.h"
 #include "transformation.h"
 #include "textfile.h"
@@ -12,7 +13,7 @@
 using winlayer::Application;
 using winlayer::ParamCount;
 using winlayer::ParamStr;
-using winlayer::TextLines;
+using brevant::TextLines;
 using winlayer::TObject;
 
 std::unique_ptr<TMain> Main;
@@ -37,11 +38,12 @@ std::string Narrow(const std::wstring& text) {
 }
 std::wstring Widen(std::string_view text) { return {text.begin(), text.end()}; }
 
-// The options follow the two file names.
+// The options follow the two file names; any other argument means nothing
+// here.
 brevant::OptionChoice ChosenTransformation() {
   std::vector<std::string> options;
   for (int i = 3; i <= ParamCount(); ++i) options.push_back(Narrow(ParamStr(i)));
-  return brevant::ChooseTransformation(options);
+  return brevant::ChooseTransformation(options, brevant::OtherArguments::kIgnored);
 }
 
 // The end of a hand-off: the input file goes, which tells the launcher at
@@ -78,7 +80,7 @@ void WriteLines(const std::wstring& path, std::string_view text) {
 
 }  // namespace
 
-TMain::TMain() : TForm(L"TMain") {}
+TMain::TMain() : TForm(kMainDescription) {}
 
 void TMain::Publish(winlayer::TPublisher& publisher) {
   publisher.Control("Memo1", Memo1);

@@ -1,7 +1,7 @@
 // The editor's window: the clip in a text area, "Copy Articulation from First
 // Bar", OK and Cancel. Where the controls go and which handler each event
-// runs is in the window description, MainForm.form. The options after its
-// two file names choose the transformation (transformation.h): with
+// runs is in the window description, MainFormDescription.h. The options after
+// its two file names choose the transformation (transformation.h): with
 // --keep-rhythm the button is "Copy Marks from First Bar", with --slurs "Copy
 // Marks and Slurs from First Bar", and runs that variant instead.
 #pragma once

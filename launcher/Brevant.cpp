@@ -62,19 +62,7 @@ constexpr wchar_t kLockName[] = L"BV_LOCK.$$$";
 constexpr wchar_t kEditorParameters[] = L"BV_INPUT.$$$ BV_OUTPUT.$$$";
 constexpr DWORD kPollPeriodMs = 500;
 
-// The full path of this executable, of any length.
-std::wstring OwnPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD size = static_cast<DWORD>(path.size());
-    const DWORD got = GetModuleFileNameW(nullptr, path.data(), size);
-    if (got < size) {
-      path.resize(got);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
+using brevant::OwnPath;  // the full path of this executable
 
 // The editor's command line: the two exchange files, then the option of the
 // transformation.

@@ -21,7 +21,7 @@ std::string IoErrorMessage(int code) {
 
 std::string AsSentence(std::string_view message) {
   std::string sentence(message);
-  if (sentence.empty() || sentence.back() != '.') sentence += '.';
+  if (!sentence.empty() && static_cast<unsigned char>(sentence.back()) > '.') sentence += '.';
   return sentence;
 }
 

@@ -17,7 +17,8 @@ inline constexpr int kFileNotOpen = 103;
 // "File not found", "File access denied", ..., "I/O error <code>".
 std::string IoErrorMessage(int code);
 
-// The message as a sentence: a full stop is added unless it ends with one.
+// The message as a sentence: a full stop is added when its last character
+// comes after "." (a letter, a digit), not after ".", "!" or ")".
 std::string AsSentence(std::string_view message);
 
 class IoError : public std::runtime_error {

@@ -65,6 +65,20 @@ bool LineReader::Next(std::string_view& line) {
   }
 }
 
+bool TextLines::Next(std::string_view& line) {
+  if (pos_ >= text_.size()) return false;
+  const std::size_t end = text_.find('\r', pos_);
+  if (end == std::string_view::npos) {
+    line = text_.substr(pos_);
+    pos_ = text_.size();
+    return true;
+  }
+  line = text_.substr(pos_, end - pos_);
+  pos_ = end + 1;
+  if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  return true;
+}
+
 LineWriter::LineWriter(FileHandle file, std::size_t buffer_size)
     : file_(std::move(file)), buffer_(buffer_size) {}
 

@@ -5,7 +5,10 @@
 // 0x1A or the physical end ends the text; text after the last line end is one
 // more line; lines have no length limit. Writing puts CR LF after every line.
 //
-// Both sides go through a fixed buffer, so a stream of any size is handled in
+// TextLines reads the lines of a text already in memory by the same rule, up
+// to its end (a 0x1A there is an ordinary character).
+//
+// Both sides of a file go through a fixed buffer, so a stream of any size is handled in
 // constant memory (apart from one line that is longer than the buffer).
 #pragma once
 
@@ -35,6 +38,11 @@ inline constexpr unsigned kHoldWaitMs = 2000;
 // it is gone, else the system's error code, after waiting out another
 // process's hold as above (a deletion still pending then is "access denied").
 int RemoveFile(const NativePath& path);
+
+#ifdef _WIN32
+// The full path of this program's executable, of any length.
+std::wstring OwnPath();
+#endif
 
 // One open file or standard stream. Owns the handle of a file it opened and
 // closes it when destroyed; a standard stream is borrowed and left open.
@@ -96,6 +104,18 @@ class LineReader {
   bool at_end_ = false;   // physical end or 0x1A reached: read no further
   bool skip_lf_ = false;  // the last buffer ended with the CR of a line end
   std::string long_line_;  // a line that spans buffers
+};
+
+// The lines of a text, read in place.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text) : text_(text) {}
+  // The next line without its line end; false after the last one.
+  bool Next(std::string_view& line);
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
 };
 
 class LineWriter {

@@ -69,7 +69,7 @@ std::string_view KnownOptions() {
 // --copy=NAME for the one it names. The choice must meet every wish; the
 // first option that no choice can meet together with those before it is
 // refused, naming the earlier one it contradicts.
-OptionChoice ChooseTransformation(const std::vector<std::string>& arguments) {
+OptionChoice ChooseTransformation(const std::vector<std::string>& arguments, OtherArguments others) {
   using Wish = unsigned;  // a bit for each transformation
   const auto bit = [](Transformation t) { return Wish{1} << static_cast<unsigned>(t); };
   const Wish marks = bit(Transformation::kCopyMarks), with_slurs = bit(Transformation::kCopyMarksAndSlurs);
@@ -84,6 +84,8 @@ OptionChoice ChooseTransformation(const std::vector<std::string>& arguments) {
       wish = with_slurs;
     } else if (const auto named = option.starts_with(kCopy) ? ByName(option.substr(kCopy.size())) : std::nullopt) {
       wish = bit(*named);
+    } else if (others == OtherArguments::kIgnored) {
+      continue;
     } else {
       return {Transformation::kCopyArticulation,
               "Unknown option " + Quoted(option) + "; " + std::string(KnownOptions()) + "."};

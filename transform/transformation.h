@@ -9,8 +9,9 @@
 //   --copy=Articulation, --copy=Marks, --copy=MarksAndSlurs
 //                                  the same by name, the name in any case
 //
-// An option repeated is the same option; an argument that is none of these,
-// or two that ask for different transformations, is refused.
+// An option repeated is the same option; two that ask for different
+// transformations are refused, and so is, but by the editor, an argument
+// that is none of these.
 #pragma once
 
 #include <string>
@@ -40,7 +41,12 @@ struct OptionChoice {
   std::string error;  // empty when the options are good
   bool ok() const { return error.empty(); }
 };
-OptionChoice ChooseTransformation(const std::vector<std::string>& arguments);
+// An argument that is none of the options is refused by the programs the
+// host runs; the editor, which the launcher starts with the choice it made,
+// ignores it as it ignores any further argument.
+enum class OtherArguments { kRefused, kIgnored };
+OptionChoice ChooseTransformation(const std::vector<std::string>& arguments,
+                                  OtherArguments others = OtherArguments::kRefused);
 
 // The options there are, as a sentence for a usage or a refusal.
 std::string_view KnownOptions();

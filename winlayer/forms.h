@@ -1,31 +1,65 @@
-// A small window layer on raw Win32: the application object, forms made from
-// their window description, multi-line text areas, push buttons and the
+// A small window layer on raw Win32: the application object, a form made
+// from its window description, multi-line text areas, push buttons and the
 // modal message box. Only what the editor needs.
 //
-// A form class publishes its controls and handlers by name (Publish); its
-// window description, a resource named after the class (RCDATA "TMAIN" for
-// TMain), says where each control goes, how it looks and which published
-// handler each event calls. Handlers run one at a time on the window's thread;
-// an error a handler raises is shown in an error box captioned with the
-// program title, and the program carries on.
+// A window description is data compiled into the program (FormDescription):
+// where each control goes, how it looks, and which handler each event runs,
+// by name. A form class makes its controls and handlers known by those names
+// (Publish). Windows' dialog manager does the dialog work: Tab and Shift+Tab,
+// a button's underlined letter, Enter for the focused or the default button,
+// the default button's heavier frame, the focus coming back with the window.
+// Handlers run one at a time on the window's thread; an error a handler
+// raises is shown in an error box captioned with the program title, and the
+// program carries on.
 #pragma once
 
 #include <windows.h>
 
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "formdesc.h"
 #include "memotext.h"
 #include "placement.h"
 
 namespace winlayer {
+
+// One control: its window class ("Edit" or "Button"), its place in pixels
+// at the form's pixels per inch, its caption, its place in the tab order
+// (from 0), its own style bits (scroll bars, BS_DEFPUSHBUTTON for the default
+// button, ...) and the name of its click handler (none: nullptr). Every
+// control is a visible tab stop in the form's font.
+struct ControlDescription {
+  const char* name;
+  const wchar_t* window_class;
+  int left, top, width, height;
+  const wchar_t* caption;
+  int tab_order;
+  DWORD style;
+  DWORD ex_style;
+  const char* on_click;
+};
+
+// A form: a fixed dialog frame with a close box, centred on a monitor,
+// button face behind the controls, the program title as its caption. The
+// font's height is in pixels at `pixels_per_inch`, as a LOGFONT's (negative:
+// the character height).
+struct FormDescription {
+  const wchar_t* class_name;
+  int client_width, client_height;
+  const wchar_t* font_name;
+  int font_height;
+  int pixels_per_inch;
+  const char* on_create;
+  const char* on_close;  // the title-bar close and the end of the session
+  std::span<const ControlDescription> controls;
+};
 
 class TObject {
  public:
@@ -37,89 +71,69 @@ class TObject {
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
-class TForm;
-
 class TControl : public TObject {
  public:
   HWND Handle() const { return handle_; }
-  const std::string& Name() const { return name_; }
-  virtual const char* ClassName() const = 0;
   void SetFocus();
-  bool Focused() const;
 
  protected:
   friend class TForm;
   HWND handle_ = nullptr;
-  TForm* form_ = nullptr;
-  std::string name_;
-  int tab_order_ = 0;
 };
 
 class TButton : public TControl {
  public:
-  const char* ClassName() const override { return "TButton"; }
   // The default button is pressed by Enter while no button has the focus,
-  // and is drawn with a heavier frame while no other button has the focus.
-  bool Default() const { return default_; }
+  // and then drawn with a heavier frame.
   void SetDefault(bool value);
-  std::wstring Caption() const { return caption_; }
   void SetCaption(const std::wstring& caption);
   // Presses the button: its OnClick runs.
   void Click();
 
   TNotifyEvent OnClick;
-
- private:
-  friend class TForm;
-  std::wstring caption_;
-  bool default_ = false;
-  bool drawn_default_ = false;
 };
 
 // A multi-line text area whose text is clip text: bytes in, bytes out (see
 // memotext.h for how the bytes are shown). It sets no length limit.
 class TMemo : public TControl {
  public:
-  const char* ClassName() const override { return "TMemo"; }
   std::string Text() const;
   // Sets the whole text in one step; nothing to undo afterwards.
   void SetText(std::string_view bytes);
   // Replaces the whole text in one step that Ctrl+Z undoes (when the new
   // text is shown in the same reading as the old one; else as SetText).
   void ReplaceText(std::string_view bytes);
-  TextEncoding Encoding() const { return encoding_; }
-  bool WantReturns() const { return want_returns_; }
 
  private:
-  friend class TForm;
-  std::wstring WindowText() const;
   void CheckShown(std::size_t length) const;
   TextEncoding encoding_ = TextEncoding::kUtf8;
-  bool want_returns_ = true;
 };
 
 // What a form class makes known by name to its window description.
 class TPublisher {
  public:
-  void Control(const std::string& name, TControl& control) { controls_[name] = &control; }
+  void Control(const char* name, TControl& control) { controls_.emplace_back(name, &control); }
   template <class Form>
-  void Handler(const std::string& name, Form* form, void (Form::*method)(TObject*)) {
-    handlers_[name] = [form, method](TObject* sender) { (form->*method)(sender); };
+  void Handler(const char* name, Form* form, void (Form::*method)(TObject*)) {
+    handlers_.emplace_back(name, [form, method](TObject* sender) { (form->*method)(sender); });
   }
 
  private:
   friend class TForm;
-  std::map<std::string, TControl*> controls_;
-  std::map<std::string, TNotifyEvent> handlers_;
+  std::vector<std::pair<std::string_view, TControl*>> controls_;
+  std::vector<std::pair<std::string_view, TNotifyEvent>> handlers_;
 };
 
 class TForm : public TObject {
  public:
-  // `class_name` names the window class and the description's resource.
-  explicit TForm(std::wstring class_name);
+  explicit TForm(const FormDescription& description) : description_(description) {}
   ~TForm() override;
 
   HWND Handle() const { return handle_; }
+  // Makes the window, hidden, with its controls from the description, and
+  // binds the handlers it names; a name nothing was published under is an
+  // error.
+  void CreateHandle();
   // Closes the window at once. Closing the main form ends the program.
   void Close();
 
@@ -133,36 +147,20 @@ class TForm : public TObject {
 
  private:
   friend class TApplication;
-  friend class TButton;
-  void Realize(const ObjectDescription& description);
-  void CreateControl(const ObjectDescription& description, TPublisher& publisher, int id);
-  void Show();
-  bool PreTranslate(const MSG& msg);
-  void UpdateDefaultLook();
-  TControl* ControlOf(HWND hwnd) const;
-  TButton* ButtonOf(HWND hwnd) const;
-  TButton* DefaultButton() const;
-  TButton* MnemonicButton(wchar_t c) const;
-  void MoveFocus(bool backwards);
-  int Scale(int value) const { return MulDiv(value, text_height_, design_text_height_); }
+  void Show(std::optional<ScreenRect> foreground);
+  bool Filtered(const MSG& msg);
+  // The window procedure, and a handler for each message it takes.
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Command(WPARAM wparam, LPARAM lparam);
+  LRESULT CloseCommand(bool ending_session);
+  LRESULT NcDestroy(WPARAM wparam, LPARAM lparam);
 
-  std::wstring class_name_;
-  std::wstring caption_;
+  const FormDescription& description_;
   HWND handle_ = nullptr;
   HFONT font_ = nullptr;
-  HWND last_focus_ = nullptr;
   // The key whose press pressed a button, until it is let go: its repeats
   // press nothing.
   WPARAM pressing_key_ = 0;
-  int text_height_ = 13;
-  int design_text_height_ = 13;
-  int client_width_ = 0;
-  int client_height_ = 0;
-  std::vector<TControl*> tab_order_;   // controls with a tab stop, in tab order
-  std::vector<TButton*> buttons_;
-  std::vector<std::pair<int, TControl*>> ids_;
 };
 
 class TApplication {
@@ -172,8 +170,8 @@ class TApplication {
   void Initialize();
   const std::wstring& Title() const { return title_; }
 
-  // Makes the form, builds it from its window description and runs its
-  // OnCreate; the first form made is the main form.
+  // Makes the form and its window and runs its OnCreate; the first form
+  // made is the main form.
   template <class Form>
   void CreateForm(std::unique_ptr<Form>& form) {
     try {
@@ -189,24 +187,19 @@ class TApplication {
   // once when the program has been terminated.
   void Run();
   void Terminate() { terminated_ = true; }
-  bool Terminated() const { return terminated_; }
 
   // A modal message box, owned by the main form while it is shown.
   int MessageDialog(const std::wstring& text, const std::wstring& caption, UINT flags);
-  // The error box: the error's message (a full stop added when it ends in a
-  // character above "."), the error icon, one button OK, the program title.
+  // The error box: the error's message as a sentence (brevant::AsSentence),
+  // the error icon, one button OK, the program title.
   void ShowException(const std::exception& error);
   // Runs a handler; an error it raises is shown, not passed on.
   void Dispatch(const TNotifyEvent& handler, TObject* sender);
-
-  HINSTANCE Instance() const { return instance_; }
-  TForm* MainForm() const { return main_form_; }
 
  private:
   friend class TForm;
   void Realize(TForm& form);
 
-  HINSTANCE instance_ = nullptr;
   std::wstring title_;
   // The window in front when the program started: the main form opens on
   // its monitor.
@@ -217,10 +210,6 @@ class TApplication {
 
 extern TApplication Application;
 
-// UTF-8 to UTF-16 (descriptions and error messages).
-std::wstring Widen(std::string_view text);
-// The message of an error as the error box shows it.
-std::wstring ErrorSentence(std::string_view message);
 // The program title for an executable's path.
 std::wstring ProgramTitle(std::wstring_view path);
 

@@ -203,18 +203,4 @@ std::string EncodeClipText(std::wstring_view text, TextEncoding encoding, unsign
   return EncodeBytes(text);
 }
 
-bool TextLines::Next(std::string_view& line) {
-  if (pos_ >= text_.size()) return false;
-  std::size_t end = text_.find('\r', pos_);
-  if (end == std::string_view::npos) {
-    line = text_.substr(pos_);
-    pos_ = text_.size();
-    return true;
-  }
-  line = text_.substr(pos_, end - pos_);
-  pos_ = end + 1;
-  if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-  return true;
-}
-
 }  // namespace winlayer

@@ -9,10 +9,6 @@
 // private-use character U+E000 and written back as NUL. A reading is only
 // taken when it round-trips, so a clip that holds U+E000 itself never maps it
 // to NUL.
-//
-// Lines of the text follow the text-line rule: a CR ends a line and an LF
-// right after it belongs to that line end; the empty remainder after the last
-// line end is no line.
 #pragma once
 
 #include <string>
@@ -51,17 +47,5 @@ struct DecodedText {
 // system's ANSI code page (on other systems there is none).
 DecodedText DecodeClipText(std::string_view bytes, unsigned ansi_code_page = 0);
 std::string EncodeClipText(std::wstring_view text, TextEncoding encoding, unsigned ansi_code_page = 0);
-
-// The lines of a text, read in place.
-class TextLines {
- public:
-  explicit TextLines(std::string_view text) : text_(text) {}
-  // The next line without its line end; false after the last one.
-  bool Next(std::string_view& line);
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
 
 }  // namespace winlayer

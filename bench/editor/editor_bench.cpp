@@ -3,8 +3,15 @@
 // Bar" and to accept with OK, each next to the floor that the multi-line edit
 // control itself sets: a bare control's one set-text call for the same text.
 //
-// Usage: editor_bench BrevantApp.exe [LINES ...]   (default 10000 100000)
-// Prints a Markdown table. Each figure is the best of three runs.
+// First of all, the start: from the process's creation until its window is
+// shown, for the editor with an empty clip, for the bare window programs of
+// BARE_DIR (bare_window.cpp: without a manifest, with the editor's, and with
+// the editor's and its four controls), and with --earlier for an earlier
+// build of the editor too, in turns.
+//
+// Usage: editor_bench [--earlier OLD_BrevantApp.exe] BrevantApp.exe BARE_DIR [LINES ...]
+//        (default 10000 100000)
+// Prints Markdown tables. Each figure of the large clips is the best of three runs.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,10 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cliplines.h"
 #include "memotext.h"
+#include "textfile.h"
 
 namespace {
 
@@ -42,7 +51,7 @@ std::string MakeClip(int lines) {
 
 std::string Transformed(const std::string& clip) {
   std::vector<std::string> lines;
-  winlayer::TextLines reader(clip);
+  brevant::TextLines reader(clip);
   std::string_view line;
   while (reader.Next(line)) lines.emplace_back(line);
   brevant::CopyArticulation(lines);
@@ -84,14 +93,23 @@ struct EditorTimes {
   bool complete = false;
 };
 
-HWND WaitForWindow() {
+HWND WaitForWindow(const wchar_t* window_class = L"TMain") {
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < 300000) {
-    HWND hwnd = FindWindowW(L"TMain", nullptr);
+    HWND hwnd = FindWindowW(window_class, nullptr);
     if (hwnd != nullptr && IsWindowVisible(hwnd)) return hwnd;
     Sleep(1);
   }
   return nullptr;
+}
+
+// Starts `program` in `folder` on the two exchange files.
+bool StartIn(const std::wstring& program, const std::wstring& folder, PROCESS_INFORMATION& info) {
+  std::wstring command = L"\"" + program + L"\" BV_INPUT.$$$ BV_OUTPUT.$$$";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  return CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &info) != 0;
 }
 
 // One run of the real editor on `clip` in a folder of its own: from the start
@@ -102,15 +120,9 @@ EditorTimes RunEditor(const std::wstring& editor, const std::wstring& folder, co
   EditorTimes times;
   Write(folder + L"\\BV_INPUT.$$$", clip);
   DeleteFileW((folder + L"\\BV_OUTPUT.$$$").c_str());
-  std::wstring command = L"\"" + editor + L"\" BV_INPUT.$$$ BV_OUTPUT.$$$";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   const auto start = Clock::now();
-  if (!CreateProcessW(editor.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                      &info)) {
-    return times;
-  }
+  if (!StartIn(editor, folder, info)) return times;
   HWND window = WaitForWindow();
   times.load = Ms(start);
   if (window != nullptr && expected_size == 0) {
@@ -150,6 +162,28 @@ EditorTimes RunEditor(const std::wstring& editor, const std::wstring& folder, co
   return times;
 }
 
+// From the start of `program` until its window of `window_class` is shown;
+// then it is closed from its title bar.
+double TimeToWindow(const std::wstring& program, const std::wstring& folder, const wchar_t* window_class) {
+  PROCESS_INFORMATION info{};
+  const auto start = Clock::now();
+  if (!StartIn(program, folder, info)) return 0;
+  HWND window = WaitForWindow(window_class);
+  const double ms = Ms(start);
+  if (window != nullptr) PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (WaitForSingleObject(info.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 0);
+  WaitForSingleObject(info.hProcess, 10000);
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  return ms;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 std::wstring WindowsPath(const char* path) {
   std::wstring result;
   for (const char* p = path; *p; ++p) result += static_cast<wchar_t>(*p == '/' ? '\\' : *p);
@@ -160,20 +194,71 @@ std::wstring WindowsPath(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: editor_bench BrevantApp.exe [LINES ...]\n");
+  const char* earlier_path = nullptr;
+  if (argc > 2 && std::string_view(argv[1]) == "--earlier") {
+    earlier_path = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: editor_bench [--earlier OLD_BrevantApp.exe] BrevantApp.exe BARE_DIR [LINES ...]\n");
     return 2;
   }
   std::vector<int> sizes;
-  for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {10000, 100000};
 
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const std::wstring folder = std::wstring(temp) + L"brevant-editor-bench-" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(folder.c_str(), nullptr);
-  const std::wstring editor = folder + L"\\BrevantApp.exe";
-  CopyFileW(WindowsPath(argv[1]).c_str(), editor.c_str(), FALSE);
+  auto copy = [&](const std::wstring& from, const wchar_t* name) {
+    const std::wstring to = folder + L"\\" + name;
+    CopyFileW(from.c_str(), to.c_str(), FALSE);
+    return to;
+  };
+  const std::wstring editor = copy(WindowsPath(argv[1]), L"BrevantApp.exe");
+  const std::wstring bare_dir = WindowsPath(argv[2]) + L"\\";
+  const std::wstring bare = copy(bare_dir + L"bare_window.exe", L"bare_window.exe");
+  const std::wstring bare_manifest = copy(bare_dir + L"bare_window_manifest.exe", L"bare_window_manifest.exe");
+  const std::wstring bare_controls = copy(bare_dir + L"bare_window_controls.exe", L"bare_window_controls.exe");
+  // The earlier build in a folder of its own, under the same name.
+  CreateDirectoryW((folder + L"\\earlier").c_str(), nullptr);
+  const std::wstring earlier = earlier_path != nullptr ? copy(WindowsPath(earlier_path), L"earlier\\BrevantApp.exe") : L"";
+
+  // The start, in turns, after one warm-up of each.
+  constexpr int kStarts = 20;
+  struct Starter {
+    const char* what;
+    std::wstring program;
+    const wchar_t* window_class;
+    std::vector<double> ms;
+  };
+  std::vector<Starter> starters = {{"the editor, empty clip", editor, L"TMain", {}},
+                                   {"a bare window program, no manifest", bare, L"BareWindow", {}},
+                                   {"a bare window program, the editor's manifest", bare_manifest, L"BareWindow", {}},
+                                   {"a bare window program, the editor's manifest and four controls", bare_controls,
+                                    L"BareWindow", {}}};
+  if (earlier_path != nullptr) {
+    starters.insert(starters.begin() + 1, {"the earlier build of the editor, empty clip", earlier, L"TMain", {}});
+  }
+  for (int run = -1; run < kStarts; ++run) {
+    for (Starter& starter : starters) {
+      const std::wstring starter_folder = starter.program.substr(0, starter.program.rfind(L'\\'));
+      Write(starter_folder + L"\\BV_INPUT.$$$", "");  // the editor's close deletes it
+      const double ms = TimeToWindow(starter.program, starter_folder, starter.window_class);
+      if (run >= 0) starter.ms.push_back(ms);
+    }
+  }
+  std::printf("| until the window shows, %d starts each | min (ms) | median (ms) | the editor's median over this one's |\n",
+              kStarts);
+  std::printf("|---|---:|---:|---:|\n");
+  for (const Starter& starter : starters) {
+    std::printf("| %s | %.0f | %.0f | %.2f |\n", starter.what, *std::min_element(starter.ms.begin(), starter.ms.end()),
+                Median(starter.ms), Median(starters[0].ms) / Median(starter.ms));
+  }
+  std::printf("\n");
+  std::fflush(stdout);
 
   // The editor's start with an empty clip: what a load costs on top of it.
   double empty_start = 1e30;
@@ -217,6 +302,12 @@ int main(int argc, char** argv) {
   DeleteFileW((folder + L"\\BV_INPUT.$$$").c_str());
   DeleteFileW((folder + L"\\BV_OUTPUT.$$$").c_str());
   DeleteFileW(editor.c_str());
+  DeleteFileW(bare.c_str());
+  DeleteFileW(bare_manifest.c_str());
+  DeleteFileW(bare_controls.c_str());
+  DeleteFileW(earlier.c_str());
+  DeleteFileW((folder + L"\\earlier\\BV_INPUT.$$$").c_str());
+  RemoveDirectoryW((folder + L"\\earlier").c_str());
   RemoveDirectoryW(folder.c_str());
   return 0;
 }

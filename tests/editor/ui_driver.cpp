@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cliplines.h"
-#include "memotext.h"
+#include "textfile.h"
 
 namespace uitest {
 
@@ -463,7 +463,7 @@ std::vector<std::string> SplitClip(std::string_view clip) {
   // The text-line rule: a 0x1A ends the text, a CR (with an LF after it) a line.
   clip = clip.substr(0, clip.find('\x1A'));
   std::vector<std::string> lines;
-  winlayer::TextLines reader(clip);
+  brevant::TextLines reader(clip);
   std::string_view line;
   while (reader.Next(line)) lines.emplace_back(line);
   return lines;

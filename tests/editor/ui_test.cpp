@@ -110,7 +110,8 @@ TEST_F(Editor, RefusalShowsNotEnoughBarsAndCancels) {
 }
 
 // Every way out but OK hands nothing back: the Cancel button, the close box
-// (the window menu's Close), Alt+F4.
+// (the window menu's Close), Alt+F4, the end of the Windows session (which
+// the editor never holds up).
 TEST_F(Editor, CancelAndTitleBarCloseHandNothingBack) {
   const struct {
     const char* way;
@@ -119,6 +120,13 @@ TEST_F(Editor, CancelAndTitleBarCloseHandNothingBack) {
       {"Cancel clicked", [](const EditorWindow& e) { e.Click(e.cancel()); }},
       {"close box", [](const EditorWindow& e) { PostMessageW(e.window(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
       {"Alt+F4", [](const EditorWindow& e) { e.Chord(VK_MENU, VK_F4); }},
+      {"end of the session",
+       [](const EditorWindow& e) {
+         DWORD_PTR may_end = FALSE;
+         SendMessageTimeoutW(e.window(), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, kTimeoutMs, &may_end);
+         EXPECT_EQ(may_end, static_cast<DWORD_PTR>(TRUE));
+         PostMessageW(e.window(), WM_ENDSESSION, TRUE, 0);
+       }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.way);

@@ -1,20 +1,25 @@
-// The window layer's pure parts: how clip bytes are shown and written back,
-// the lines of a text, the command line, window descriptions, error texts,
-// where the window opens.
+// The window layer: how clip bytes are shown and written back, the lines of
+// a text, the command line, error texts, where the window opens, and the
+// editor's window as the layer makes it from its window description.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "MainFormDescription.h"
 #include "cmdline.h"
-#include "formdesc.h"
 #include "forms.h"
+#include "ioerror.h"
 #include "memotext.h"
 #include "placement.h"
+#include "textfile.h"
 
 namespace winlayer {
 namespace {
+
+using brevant::AsSentence;
+using brevant::TextLines;
 
 std::string EveryByte() {
   std::string bytes;
@@ -116,58 +121,11 @@ TEST(CommandLine, SplitsAtBlanksAndKeepsQuotedBlanks) {
   for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.arguments);
 }
 
-TEST(Description, ParsesObjectsPropertiesAndQuotedTexts) {
-  const ObjectDescription form = ParseDescription(
-      "// a comment\r\n"
-      "object Main: TMain\r\n"
-      "  ClientWidth = 400\r\n"
-      "  OnCreate = FormCreate\r\n"
-      "\r\n"
-      "  object OkButton: TButton\r\n"
-      "    Caption = '&OK ''quoted'' = x'\r\n"
-      "  end\r\n"
-      "end\r\n");
-  EXPECT_EQ(form.name, "Main");
-  EXPECT_EQ(form.class_name, "TMain");
-  ASSERT_NE(form.Find("ClientWidth"), nullptr);
-  EXPECT_EQ(IntegerValue("ClientWidth", *form.Find("ClientWidth")), 400);
-  EXPECT_EQ(*form.Find("OnCreate"), "FormCreate");
-  EXPECT_EQ(form.Find("Missing"), nullptr);
-  ASSERT_EQ(form.children.size(), 1u);
-  EXPECT_EQ(form.children[0].name, "OkButton");
-  EXPECT_EQ(*form.children[0].Find("Caption"), "&OK 'quoted' = x");
-}
-
-TEST(Description, RejectsMalformedText) {
-  const struct {
-    const char* text;
-    int line;
-  } cases[] = {
-      {"", 0},
-      {"object Main TMain\nend\n", 1},
-      {"object Main: TMain\n  Width = 1\n", 2},
-      {"object Main: TMain\n  Width 1\nend\n", 2},
-      {"object Main: TMain\n  Caption = 'open\nend\n", 2},
-      {"object Main: TMain\n  Width = 1\n  Width = 2\nend\n", 3},
-      {"object Main: TMain\nend\nobject Other: TMain\nend\n", 3},
-  };
-  for (const auto& c : cases) {
-    try {
-      ParseDescription(c.text);
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const DescriptionError& error) {
-      EXPECT_EQ(error.line(), c.line) << c.text << ": " << error.what();
-    }
-  }
-  EXPECT_THROW(IntegerValue("Left", "12px"), DescriptionError);
-  EXPECT_THROW(BooleanValue("Default", "true"), DescriptionError);
-}
-
 TEST(ErrorBox, SentenceAndProgramTitle) {
-  EXPECT_EQ(ErrorSentence("File not found"), L"File not found.");
-  EXPECT_EQ(ErrorSentence("I/O error 998"), L"I/O error 998.");
-  EXPECT_EQ(ErrorSentence("Done."), L"Done.");
-  EXPECT_EQ(ErrorSentence("(none)"), L"(none)");  // ")" comes before "."
+  EXPECT_EQ(AsSentence("File not found"), "File not found.");
+  EXPECT_EQ(AsSentence("I/O error 998"), "I/O error 998.");
+  EXPECT_EQ(AsSentence("Done."), "Done.");
+  EXPECT_EQ(AsSentence("(none)"), "(none)");  // ")" comes before "."
   EXPECT_EQ(ProgramTitle(L"C:\\Tools\\BrevantApp.exe"), L"Brevantapp");
   EXPECT_EQ(ProgramTitle(L"BREVANTAPP.EXE"), L"Brevantapp");
   EXPECT_EQ(ProgramTitle(L"Z:\\a.b\\xY"), L"xy");
@@ -212,6 +170,136 @@ TEST(Placement, CentredOnTheForegroundWindowsMonitor) {
     const ScreenPoint at = CentredPlacement(kWidth, kHeight, c.monitors, c.foreground);
     EXPECT_EQ(at.x, c.expected.x);
     EXPECT_EQ(at.y, c.expected.y);
+  }
+}
+
+// The editor's window description made into a window, with handlers that
+// note their names: a stand-in for TMain with its controls and handlers.
+class NotingForm : public TForm {
+ public:
+  explicit NotingForm(const FormDescription& description = kMainDescription) : TForm(description) {}
+  TMemo Memo1;
+  TButton OkButton, CancelButton, CopyButton;
+  std::vector<std::string> ran;
+
+ protected:
+  void Publish(TPublisher& publisher) override {
+    publisher.Control("Memo1", Memo1);
+    publisher.Control("OkButton", OkButton);
+    publisher.Control("CancelButton", CancelButton);
+    publisher.Control("CopyButton", CopyButton);
+    publisher.Handler("FormCreate", this, &NotingForm::FormCreate);
+    publisher.Handler("OkButtonClick", this, &NotingForm::OkButtonClick);
+    publisher.Handler("CancelButtonClick", this, &NotingForm::CancelButtonClick);
+    publisher.Handler("CopyButtonClick", this, &NotingForm::CopyButtonClick);
+  }
+
+ private:
+  void FormCreate(TObject*) { ran.emplace_back("FormCreate"); }
+  void OkButtonClick(TObject*) { ran.emplace_back("OkButtonClick"); }
+  void CancelButtonClick(TObject*) { ran.emplace_back("CancelButtonClick"); }
+  void CopyButtonClick(TObject*) { ran.emplace_back("CopyButtonClick"); }
+};
+
+RECT InClient(HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// At 96 pixels per inch: the window's client size, each control's place,
+// size, caption and settings, the font, the tab order, the default button,
+// and which handler each event runs.
+TEST(MainWindow, IsMadeAsItsDescriptionSays) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (dpi != 96) GTEST_SKIP() << "the screen has " << dpi << " pixels per inch";
+  NotingForm form;
+  form.CreateHandle();
+  ASSERT_NE(form.Handle(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(form.Handle()));
+  RECT client{};
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.right, 400);
+  EXPECT_EQ(client.bottom, 320);
+  EXPECT_FALSE(GetWindowLongW(form.Handle(), GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+
+  const struct {
+    const char* name;
+    HWND hwnd;
+    RECT place;  // left, top, right, bottom
+    const wchar_t* caption;
+    DWORD style;  // among the bits that matter
+  } controls[] = {
+      {"CopyButton", form.CopyButton.Handle(), {88, 16, 312, 41}, L"Copy Articulation from First Bar", BS_DEFPUSHBUTTON},
+      {"Memo1", form.Memo1.Handle(), {16, 56, 385, 265}, L"",
+       ES_MULTILINE | ES_AUTOHSCROLL | ES_WANTRETURN | WS_HSCROLL | WS_VSCROLL},
+      {"OkButton", form.OkButton.Handle(), {88, 280, 193, 305}, L"&OK", BS_PUSHBUTTON},
+      {"CancelButton", form.CancelButton.Handle(), {208, 280, 313, 305}, L"Cancel", BS_PUSHBUTTON},
+  };
+  HWND in_tab_order = GetNextDlgTabItem(form.Handle(), nullptr, FALSE);
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.name);
+    const RECT place = InClient(c.hwnd);
+    EXPECT_EQ(place.left, c.place.left);
+    EXPECT_EQ(place.top, c.place.top);
+    EXPECT_EQ(place.right, c.place.right);
+    EXPECT_EQ(place.bottom, c.place.bottom);
+    wchar_t caption[64] = {};
+    GetWindowTextW(c.hwnd, caption, 64);
+    EXPECT_STREQ(caption, c.caption);
+    const auto style = static_cast<DWORD>(GetWindowLongW(c.hwnd, GWL_STYLE));
+    const DWORD mask = c.style == BS_PUSHBUTTON ? BS_TYPEMASK : c.style;
+    EXPECT_EQ(style & mask, c.style);
+    EXPECT_TRUE(style & WS_TABSTOP);
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(c.hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(font.lfHeight, -11);
+    EXPECT_EQ(in_tab_order, c.hwnd) << "out of tab order";
+    in_tab_order = GetNextDlgTabItem(form.Handle(), in_tab_order, FALSE);
+  }
+  EXPECT_EQ(in_tab_order, form.CopyButton.Handle()) << "Tab does not come round";
+  EXPECT_GT(SendMessageW(form.Memo1.Handle(), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE) << "the text area has a limit";
+  const auto default_id = SendMessageW(form.Handle(), DM_GETDEFID, 0, 0);
+  EXPECT_EQ(HIWORD(default_id), DC_HASDEFID);
+  EXPECT_EQ(LOWORD(default_id), GetDlgCtrlID(form.CopyButton.Handle()));
+
+  form.OnCreate(&form);
+  for (HWND button : {form.CopyButton.Handle(), form.OkButton.Handle(), form.CancelButton.Handle()}) {
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  }
+  SendMessageW(form.Handle(), WM_CLOSE, 0, 0);  // the title-bar close
+  EXPECT_EQ(form.ran,
+            (std::vector<std::string>{"FormCreate", "CopyButtonClick", "OkButtonClick", "CancelButtonClick",
+                                      "CancelButtonClick"}));
+  EXPECT_NE(form.Handle(), nullptr) << "the close handler, not the layer, decides";
+
+  // After a successful run OK is the default button and has the heavier frame.
+  form.CopyButton.SetDefault(false);
+  form.OkButton.SetDefault(true);
+  EXPECT_EQ(LOWORD(SendMessageW(form.Handle(), DM_GETDEFID, 0, 0)), GetDlgCtrlID(form.OkButton.Handle()));
+  EXPECT_EQ(GetWindowLongW(form.OkButton.Handle(), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(GetWindowLongW(form.CopyButton.Handle(), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+}
+
+// A description that names a handler or a control nothing was published
+// under makes no window.
+TEST(MainWindow, UnknownNamesAreRefused) {
+  const ControlDescription unknown_control[] = {{"Memo2", L"Edit", 0, 0, 10, 10, nullptr, 0, ES_MULTILINE, 0, nullptr}};
+  const ControlDescription unknown_handler[] = {
+      {"OkButton", L"Button", 0, 0, 10, 10, L"OK", 0, BS_PUSHBUTTON, 0, "OkClick"}};
+  FormDescription bad_create = kMainDescription;
+  bad_create.on_create = "Create";
+  FormDescription bad_control = kMainDescription;
+  bad_control.controls = unknown_control;
+  FormDescription bad_click = kMainDescription;
+  bad_click.controls = unknown_handler;
+  for (const FormDescription* description : {&bad_create, &bad_control, &bad_click}) {
+    NotingForm form(*description);
+    EXPECT_THROW(form.CreateHandle(), std::runtime_error);
   }
 }
 

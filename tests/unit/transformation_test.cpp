@@ -82,6 +82,15 @@ TEST(ChooseTransformation, UnknownAndContradictoryOptionsAreRefused) {
             "the options are --keep-rhythm, --slurs and --copy=Articulation, --copy=Marks or --copy=MarksAndSlurs");
 }
 
+// The editor ignores arguments that are no options, but not a contradiction.
+TEST(ChooseTransformation, TheEditorIgnoresOtherArguments) {
+  const OtherArguments ignored = OtherArguments::kIgnored;
+  EXPECT_EQ(ChooseTransformation({"third"}, ignored).transformation, T::kCopyArticulation);
+  EXPECT_TRUE(ChooseTransformation({"third", "--KEEP-RHYTHM"}, ignored).ok());
+  EXPECT_EQ(ChooseTransformation({"x", "--slurs", "y"}, ignored).transformation, T::kCopyMarksAndSlurs);
+  EXPECT_FALSE(ChooseTransformation({"x", "--slurs", "--copy=Marks"}, ignored).ok());
+}
+
 // What one program hands on to another chooses the same transformation
 // again, and each has its own title.
 TEST(ChooseTransformation, TheOptionHandedOnChoosesTheSame) {

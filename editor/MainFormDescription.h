@@ -1,0 +1,32 @@
+// The window description of TMain: the editor's window and its four
+// controls, with the names of the handlers their events run. Positions and
+// sizes in pixels at 96 pixels per inch (scaled on other screens); controls
+// listed in tab order. The window's caption is the program title; it opens
+// centred on the monitor of the window in front when the editor starts (the
+// host's), else on the primary monitor.
+#pragma once
+
+#include "forms.h"
+
+inline constexpr winlayer::ControlDescription kMainControls[] = {
+    // name, class, left, top, width, height, caption, tab order, settings, extended settings, click handler
+    {"CopyButton", L"Button", 88, 16, 224, 25, L"Copy Articulation from First Bar", 0, BS_DEFPUSHBUTTON, 0,
+     "CopyButtonClick"},
+    {"Memo1", L"Edit", 16, 56, 369, 209, nullptr, 1,
+     ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_HSCROLL | WS_VSCROLL, WS_EX_CLIENTEDGE,
+     nullptr},
+    {"OkButton", L"Button", 88, 280, 105, 25, L"&OK", 2, BS_PUSHBUTTON, 0, "OkButtonClick"},
+    {"CancelButton", L"Button", 208, 280, 105, 25, L"Cancel", 3, BS_PUSHBUTTON, 0, "CancelButtonClick"},
+};
+
+inline constexpr winlayer::FormDescription kMainDescription = {
+    .class_name = L"TMain",
+    .client_width = 400,
+    .client_height = 320,
+    .font_name = L"MS Sans Serif",
+    .font_height = -11,
+    .pixels_per_inch = 96,
+    .on_create = "FormCreate",
+    .on_close = "CancelButtonClick",
+    .controls = kMainControls,
+};
