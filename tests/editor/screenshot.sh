@@ -2,11 +2,12 @@
 # Screenshot of the editor's window on the virtual display, checked for its
 # client size (400 x 320 at 96 pixels per inch) and its layout: button face
 # around the controls, the text area where it belongs.
-# Usage: screenshot.sh BrevantApp.exe window_probe.exe CLIP OUT_DIR [DOCS_PNG]
+# Usage: screenshot.sh BrevantApp.exe window_probe.exe CLIP OUT_DIR [DOCS_PNG [OPTION]]
 # With BREVANT_UPDATE_SCREENSHOT=1 the picture is also copied to DOCS_PNG;
-# otherwise DOCS_PNG, when given, must have the fresh picture's size.
+# otherwise DOCS_PNG, when given, must have the fresh picture's size. OPTION
+# goes to the editor after its two file names, as the launcher passes it.
 set -u
-editor=$1 probe=$2 clip=$3 out=$4 docs=${5:-}
+editor=$1 probe=$2 clip=$3 out=$4 docs=${5:-} option=${6:-}
 here=$(cd "$(dirname "$0")/../wine" && pwd)
 work=$(mktemp -d)
 pid=
@@ -23,7 +24,7 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&
 
 cp "$editor" "$work/BrevantApp.exe"
 cp "$clip" "$work/BV_INPUT.\$\$\$"
-(cd "$work" && exec "$here/wine-run" BrevantApp.exe 'BV_INPUT.$$$' 'BV_OUTPUT.$$$' >/dev/null 2>&1) &
+(cd "$work" && exec "$here/wine-run" BrevantApp.exe 'BV_INPUT.$$$' 'BV_OUTPUT.$$$' $option >/dev/null 2>&1) &
 pid=$!
 info=$(timeout 60 "$here/wine-run" "$probe" wait | tr -d '\r') || fail "no editor window"
 echo "$info"

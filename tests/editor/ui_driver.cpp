@@ -298,8 +298,10 @@ EditorWindow::EditorWindow(DWORD timeout_ms) {
   memo_ = FindChild(window_, L"Edit", nullptr);
   ok_ = FindChild(window_, L"Button", L"&OK");
   cancel_ = FindChild(window_, L"Button", L"Cancel");
-  copy_ = FindChild(window_, L"Button", L"Copy Articulation from First Bar");
-  if (copy_ == nullptr) copy_ = FindChild(window_, L"Button", L"Copy Marks from First Bar");
+  for (const wchar_t* caption : {L"Copy Articulation from First Bar", L"Copy Marks from First Bar",
+                                 L"Copy Marks and Slurs from First Bar"}) {
+    if (copy_ == nullptr) copy_ = FindChild(window_, L"Button", caption);
+  }
   // The window takes input once its first control has the focus.
   WaitFor(timeout_ms, [&] { return Focus() != nullptr; });
 }

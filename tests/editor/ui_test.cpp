@@ -60,24 +60,60 @@ TEST_F(Editor, ExampleAWithEnterThenEnter) {
   EXPECT_EQ(folder.Names(), std::vector<std::wstring>{kOutput});
 }
 
-// Started through the launcher with --keep-rhythm, the window offers "Copy
-// Marks from First Bar", and Enter, Enter hands back that variant's result.
-TEST_F(Editor, KeepRhythmWithEnterThenEnter) {
-  const std::string clip = Data(L"rhythms.clip");
-  Handoff handoff(folder, clip, L"--keep-rhythm");
-  EditorWindow editor;
-  ASSERT_TRUE(editor.Found());
-  EXPECT_EQ(WindowText(editor.copy()), L"Copy Marks from First Bar");
-  EXPECT_EQ(editor.Focus(), editor.copy());
-  editor.Keys({VK_RETURN});
-  EXPECT_TRUE(Shows(editor, Widen(Data(L"rhythms.marks"))));
-  EXPECT_EQ(editor.Focus(), editor.ok());
-  editor.Keys({VK_RETURN});
-  const LauncherResult result = handoff.Finish();
-  ASSERT_TRUE(result.ended);
-  EXPECT_EQ(result.exit_code, 0u);
-  EXPECT_EQ(result.out, Data(L"rhythms.marks"));
-  EXPECT_EQ(folder.Names(), std::vector<std::wstring>{kOutput});
+// The width of `text` in the window's font ("MS Sans Serif", 8 points) at
+// the screen's setting.
+int TextWidth(const std::wstring& text) {
+  HDC dc = GetDC(nullptr);
+  HFONT font = CreateFontW(-MulDiv(11, GetDeviceCaps(dc, LOGPIXELSY), 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  return size.cx;
+}
+
+// Started through the launcher with an option, the window offers that
+// variant on its first button, whose caption fits it with room for the
+// button's frame and focus rectangle, and Enter, Enter hands back that
+// variant's result.
+TEST_F(Editor, EachVariantWithEnterThenEnter) {
+  const struct {
+    const wchar_t* options;
+    const wchar_t* clip;
+    const wchar_t* result;
+    const wchar_t* caption;
+  } cases[] = {
+      {L"--keep-rhythm", L"rhythms.clip", L"rhythms.marks", L"Copy Marks from First Bar"},
+      {L"--slurs", L"violin.clip", L"violin.slurs", L"Copy Marks and Slurs from First Bar"},
+      {L"--copy=MarksAndSlurs", L"violin.clip", L"violin.slurs", L"Copy Marks and Slurs from First Bar"},
+      {L"--copy=marks", L"violin.clip", L"violin.marks", L"Copy Marks from First Bar"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.options));
+    ExchangeFolder here;
+    const std::string clip = Data(c.clip);
+    Handoff handoff(here, clip, c.options);
+    EditorWindow editor;
+    ASSERT_TRUE(editor.Found());
+    EXPECT_EQ(WindowText(editor.copy()), c.caption);
+    RECT button{};
+    GetClientRect(editor.copy(), &button);
+    EXPECT_LE(TextWidth(c.caption) + 2 * 6, button.right - button.left);
+    EXPECT_EQ(editor.Focus(), editor.copy());
+    editor.Keys({VK_RETURN});
+    EXPECT_TRUE(Shows(editor, Widen(Data(c.result))));
+    EXPECT_EQ(editor.Focus(), editor.ok());
+    editor.Keys({VK_RETURN});
+    const LauncherResult result = handoff.Finish();
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.exit_code, 0u);
+    EXPECT_EQ(result.out, Data(c.result));
+    EXPECT_EQ(here.Names(), std::vector<std::wstring>{kOutput});
+  }
 }
 
 TEST_F(Editor, ExampleBWithClicks) {
