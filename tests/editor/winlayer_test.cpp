@@ -19,7 +19,6 @@ namespace winlayer {
 namespace {
 
 using brevant::AsSentence;
-using brevant::TextLines;
 
 std::string EveryByte() {
   std::string bytes;
@@ -80,28 +79,6 @@ TEST(ClipText, TypedTextIsWrittenInTheClipsReading) {
   EXPECT_EQ(EncodeClipText(L"\u00E9\u20AC", TextEncoding::kAnsi, 1252), "\xE9\x80");
   EXPECT_EQ(EncodeClipText(L"\u00E9\u266A", TextEncoding::kBytes), "\xE9\xE2\x99\xAA");
   EXPECT_EQ(EncodeUtf8(L"\xD800x"), "\xEF\xBF\xBDx");  // an unpaired surrogate
-}
-
-TEST(TextLines, FollowTheTextLineRule) {
-  const struct {
-    std::string text;
-    std::vector<std::string> lines;
-  } cases[] = {
-      {"", {}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\nb", {"a", "b"}},
-      {"a\r\n\r\n", {"a", ""}},
-      {"a\rb\nc\r\n", {"a", "b\nc"}},
-      {"\r\n", {""}},
-      {std::string("x\0y\r\n", 5), {std::string("x\0y", 3)}},
-  };
-  for (const auto& c : cases) {
-    TextLines lines(c.text);
-    std::vector<std::string> got;
-    std::string_view line;
-    while (lines.Next(line)) got.emplace_back(line);
-    EXPECT_EQ(got, c.lines) << c.text;
-  }
 }
 
 TEST(CommandLine, SplitsAtBlanksAndKeepsQuotedBlanks) {

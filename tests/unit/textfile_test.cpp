@@ -143,5 +143,28 @@ TEST(FileHandle, FailuresCarryTheirCodes) {
   }
 }
 
+// A text already in memory splits into lines by the text-line rule too.
+TEST(TextLines, FollowTheTextLineRule) {
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"a\rb\nc\r\n", {"a", "b\nc"}},
+      {"\r\n", {""}},
+      {std::string("x\0y\r\n", 5), {std::string("x\0y", 3)}},
+  };
+  for (const auto& c : cases) {
+    TextLines lines(c.text);
+    std::vector<std::string> got;
+    std::string_view line;
+    while (lines.Next(line)) got.emplace_back(line);
+    EXPECT_EQ(got, c.lines) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace brevant
