@@ -1,6 +1,6 @@
-// The window layer: how clip bytes are shown and written back, the lines of
-// a text, the command line, error texts, where the window opens, and the
-// editor's window as the layer makes it from its window description.
+// The window layer: how clip bytes are shown and written back, the command
+// line, error texts, where the window opens, and the editor's window as the
+// layer makes it from its window description.
 #include <gtest/gtest.h>
 
 #include <optional>
