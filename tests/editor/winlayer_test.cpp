@@ -13,7 +13,6 @@
 #include "ioerror.h"
 #include "memotext.h"
 #include "placement.h"
-#include "textfile.h"
 
 namespace winlayer {
 namespace {
