@@ -36,7 +36,6 @@ std::string Narrow(const std::wstring& text) {
   for (const wchar_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
   return narrow;
 }
-std::wstring Widen(std::string_view text) { return {text.begin(), text.end()}; }
 
 // The options follow the two file names; any other argument means nothing
 // here.
@@ -101,13 +100,13 @@ void TMain::FormCreate(TObject*) {
   }
   const brevant::OptionChoice choice = ChosenTransformation();
   if (!choice.ok()) {
-    ShowError(Widen(choice.error).c_str());
+    ShowError(winlayer::DecodeClipText(choice.error).text.c_str());
     Application.Terminate();
     return;
   }
   transformation_ = choice.transformation;
   if (transformation_ != brevant::Transformation::kCopyArticulation) {
-    CopyButton.SetCaption(Widen(brevant::TitleOf(transformation_)));
+    CopyButton.SetCaption(winlayer::DecodeClipText(brevant::TitleOf(transformation_)).text);
   }
   // The whole clip goes into the text area in one step. After a failure the
   // text area holds the lines read before it, and the file is closed again.

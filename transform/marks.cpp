@@ -395,22 +395,23 @@ FirstBar ReadFirst(const std::vector<std::string>& head, std::size_t start, Mark
     first.span_last = n - 1 - static_cast<std::size_t>(std::find_if(objects.rbegin(), objects.rend(), marked) -
                                                         objects.rbegin());
   }
-  // A run of objects holding "Slur" ends on the object after it, which must
-  // lie inside the bar.
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!objects[i].slur) continue;
-    std::size_t end = i;
-    while (end < n && objects[end].slur) ++end;
-    if (end < n) first.slurs.push_back({i, end});
-    i = end;
-  }
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    first.same_pitches_as_next.push_back(SamePitches(objects[i].pos, objects[i + 1].pos).value_or(false));
+  // Copy Marks and Slurs: a run of objects holding "Slur" ends on the object
+  // after it, which must lie inside the bar.
+  if (variant == MarksVariant::kMarksAndSlurs) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!objects[i].slur) continue;
+      std::size_t end = i;
+      while (end < n && objects[end].slur) ++end;
+      if (end < n) first.slurs.push_back({i, end});
+      i = end;
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      first.same_pitches_as_next.push_back(SamePitches(objects[i].pos, objects[i + 1].pos).value_or(false));
+    }
   }
   for (TimedObject& object : objects) object.dur = object.pos = {};  // the head's lines are not kept
 
-  const bool slurs = variant == MarksVariant::kMarksAndSlurs && !first.slurs.empty();
-  first.idle = !first.readable || (!any_marks && !slurs);
+  first.idle = !first.readable || (!any_marks && first.slurs.empty());
   return first;
 }
 
@@ -520,10 +521,8 @@ template <class Put>
 void DecideBar(const FirstBar& first, const LaterBar& bar, std::vector<char>& fits, Put&& put) {
   const std::optional<Repeat> repeat = TakesMarks(first, bar);
   if (!repeat) return;
-  fits.assign(first.slurs.size(), 0);
-  if (first.variant == MarksVariant::kMarksAndSlurs) {
-    for (std::size_t s = 0; s < first.slurs.size(); ++s) fits[s] = SlurFits(first, first.slurs[s], bar) ? 1 : 0;
-  }
+  fits.resize(first.slurs.size());
+  for (std::size_t s = 0; s < first.slurs.size(); ++s) fits[s] = SlurFits(first, first.slurs[s], bar) ? 1 : 0;
   for (std::size_t k = 0; k < repeat->count; ++k) {
     const std::size_t i = repeat->later_begin + k, at = repeat->first_begin + k;
     const TimedObject& note = bar.objects[i];

@@ -158,13 +158,14 @@ struct FirstBar {
   std::vector<std::string> marks_tied_onward;  // the same without staccato and staccatissimo
   // The marked span: objects[span_first] to objects[span_last].
   std::size_t span_first = 0, span_last = 0;
-  // A slur: objects[first] up to objects[end - 1] hold "Slur", and it ends
-  // on objects[end].
+  // With slurs, each slur that lies inside the bar: objects[first] up to
+  // objects[end - 1] hold "Slur", and it ends on objects[end]; and whether
+  // objects[i] and objects[i + 1] sound the same pitches.
   struct Slur {
     std::size_t first, end;
   };
   std::vector<Slur> slurs;
-  std::vector<bool> same_pitches_as_next;  // objects[i] and objects[i + 1]
+  std::vector<bool> same_pitches_as_next;
   bool idle = true;                        // nothing to copy
 };
 
