@@ -62,6 +62,29 @@ HWND VisibleBox() {
   return search.found;
 }
 
+BOOL CALLBACK FindEditor(HWND hwnd, LPARAM lparam) {
+  if (ClassOf(hwnd) == L"TMain" && IsWindowVisible(hwnd)) {
+    *reinterpret_cast<HWND*>(lparam) = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND VisibleEditor() {
+  HWND found = nullptr;
+  EnumWindows(FindEditor, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+BOOL CALLBACK DescribeWindow(HWND hwnd, LPARAM lparam) {
+  if (!IsWindowVisible(hwnd)) return TRUE;
+  DWORD id = 0;
+  GetWindowThreadProcessId(hwnd, &id);
+  std::string& text = *reinterpret_cast<std::string*>(lparam);
+  text += "\n  " + Narrow(ClassOf(hwnd)) + " \"" + Narrow(WindowText(hwnd)) + "\" of process " + std::to_string(id);
+  return TRUE;
+}
+
 BOOL CALLBACK CollectButtons(HWND hwnd, LPARAM lparam) {
   if (ClassOf(hwnd) == L"Button" && IsWindowVisible(hwnd)) {
     reinterpret_cast<std::vector<HWND>*>(lparam)->push_back(hwnd);
@@ -275,6 +298,12 @@ bool Process::Wait(DWORD timeout_ms, DWORD* exit_code) {
   return true;
 }
 
+bool Process::Ended(DWORD* exit_code) const {
+  if (handle_ == nullptr || WaitForSingleObject(handle_, 0) != WAIT_OBJECT_0) return false;
+  GetExitCodeProcess(handle_, exit_code);
+  return true;
+}
+
 void Process::Kill() {
   if (handle_ == nullptr) return;
   TerminateProcess(handle_, 1);
@@ -288,12 +317,9 @@ Process StartEditor(const ExchangeFolder& folder, const std::wstring& arguments)
 // ---------------------------------------------------------------------------
 
 EditorWindow::EditorWindow(DWORD timeout_ms) {
-  WaitFor(timeout_ms, [&] {
-    HWND hwnd = FindWindowW(L"TMain", nullptr);
-    if (hwnd == nullptr || !IsWindowVisible(hwnd)) return false;
-    window_ = hwnd;
-    return true;
-  });
+  // Any visible one: a hidden editor window (one still being made, or one of
+  // an ended process that lingers a moment) never hides it.
+  WaitFor(timeout_ms, [&] { return (window_ = VisibleEditor()) != nullptr; });
   if (window_ == nullptr) return;
   memo_ = FindChild(window_, L"Edit", nullptr);
   ok_ = FindChild(window_, L"Button", L"&OK");
@@ -386,8 +412,7 @@ MessageBoxSeen DismissMessageBox(DWORD timeout_ms) {
   Sleep(100);  // fully built
   seen.caption = WindowText(seen.box);
   seen.text = WindowText(GetDlgItem(seen.box, 0xFFFF));
-  HWND editor = FindWindowW(L"TMain", nullptr);
-  seen.owner_window_visible = editor != nullptr && IsWindowVisible(editor);
+  seen.owner_window_visible = VisibleEditor() != nullptr;
   // The icon: a static control that shows the system's error icon.
   HICON error_icon = LoadIconW(nullptr, IDI_ERROR);
   for (HWND child = GetWindow(seen.box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -422,6 +447,12 @@ void EndStrayEditors() {
   }
 }
 
+std::string VisibleWindows() {
+  std::string text = "visible windows:";
+  EnumWindows(DescribeWindow, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
 bool NoMessageBoxFor(DWORD ms) { return !WaitFor(ms, [] { return VisibleBox() != nullptr; }); }
 
 // ---------------------------------------------------------------------------
@@ -443,6 +474,13 @@ Handoff::~Handoff() {
   launcher_ = Process();  // a launcher still running is ended first
   DeleteFileW(in_path_.c_str());
   DeleteFileW(out_path_.c_str());
+}
+
+std::string Handoff::Status() const {
+  DWORD code = 0;
+  std::string text = launcher_.Ended(&code) ? "the launcher ended with exit code " + std::to_string(code)
+                                            : std::string("the launcher still runs");
+  return text + ", it printed \"" + ReadFileBytes(out_path_) + "\"; " + VisibleWindows();
 }
 
 LauncherResult Handoff::Finish(DWORD timeout_ms) {

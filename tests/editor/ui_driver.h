@@ -29,6 +29,10 @@ bool WaitFor(DWORD timeout_ms, Ready&& ready) {
 // one failed case never holds up the next.
 void EndStrayEditors();
 
+// For a failure's report: each visible top-level window, its class, caption
+// and process.
+std::string VisibleWindows();
+
 // Where the programs under test are (set by main from the command line).
 struct Programs {
   std::wstring editor;    // BrevantApp.exe
@@ -76,6 +80,8 @@ class Process {
   bool started() const { return handle_ != nullptr; }
   // Waits for the end; false (and the process killed) on a time-out.
   bool Wait(DWORD timeout_ms, DWORD* exit_code = nullptr);
+  // Whether it has ended, and then with what exit code.
+  bool Ended(DWORD* exit_code) const;
   // Ends it at once, as the task manager does.
   void Kill();
   DWORD id() const { return id_; }
@@ -158,6 +164,9 @@ class Handoff {
   Handoff& operator=(const Handoff&) = delete;
   LauncherResult Finish(DWORD timeout_ms = kTimeoutMs);
   void KillLauncher() { launcher_.Kill(); }
+  // For a failure's report: whether the launcher still runs, else its exit
+  // code, and what it has printed, with the windows on the desktop.
+  std::string Status() const;
 
  private:
   std::wstring in_path_, out_path_;

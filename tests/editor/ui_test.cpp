@@ -37,7 +37,7 @@ TEST_F(Editor, ExampleAWithEnterThenEnter) {
   const std::string clip = Data(L"example-a.clip");
   Handoff handoff(folder, clip);
   EditorWindow editor;
-  ASSERT_TRUE(editor.Found());
+  ASSERT_TRUE(editor.Found()) << handoff.Status();
   EXPECT_EQ(editor.Caption(), L"Brevantapp");
   EXPECT_EQ(editor.Text(), Widen(clip));
   EXPECT_EQ(editor.Focus(), editor.copy());
@@ -98,7 +98,7 @@ TEST_F(Editor, EachVariantWithEnterThenEnter) {
     const std::string clip = Data(c.clip);
     Handoff handoff(here, clip, c.options);
     EditorWindow editor;
-    ASSERT_TRUE(editor.Found());
+    ASSERT_TRUE(editor.Found()) << handoff.Status();
     EXPECT_EQ(WindowText(editor.copy()), c.caption);
     RECT button{};
     GetClientRect(editor.copy(), &button);
@@ -119,7 +119,7 @@ TEST_F(Editor, EachVariantWithEnterThenEnter) {
 TEST_F(Editor, ExampleBWithClicks) {
   Handoff handoff(folder, Data(L"example-b.clip"));
   EditorWindow editor;
-  ASSERT_TRUE(editor.Found());
+  ASSERT_TRUE(editor.Found()) << handoff.Status();
   editor.Click(editor.copy());
   EXPECT_TRUE(Shows(editor, Widen(Data(L"example-b.expected"))));
   editor.Click(editor.ok());
@@ -131,7 +131,7 @@ TEST_F(Editor, ExampleBWithClicks) {
 TEST_F(Editor, RefusalShowsNotEnoughBarsAndCancels) {
   Handoff handoff(folder, Data(L"refusal.clip"));
   EditorWindow editor;
-  ASSERT_TRUE(editor.Found());
+  ASSERT_TRUE(editor.Found()) << handoff.Status();
   editor.Keys({VK_RETURN});
   const MessageBoxSeen box = DismissMessageBox();
   EXPECT_EQ(box.text, L"Not enough bars.");
@@ -170,7 +170,7 @@ TEST_F(Editor, CancelAndTitleBarCloseHandNothingBack) {
     WriteFileBytes(exchange / kOutput, "stale\r\n");  // the launcher removes an earlier result
     Handoff handoff(exchange, Data(L"example-a.clip"));
     EditorWindow editor;
-    ASSERT_TRUE(editor.Found());
+    ASSERT_TRUE(editor.Found()) << handoff.Status();
     way.close(editor);
     EXPECT_TRUE(editor.WaitClosed());
     const LauncherResult result = handoff.Finish();
@@ -186,7 +186,7 @@ TEST_F(Editor, TabMovesOnEscapeNeverClosesSpacePresses) {
   const std::string clip = Data(L"example-a.clip");
   Handoff handoff(folder, clip);
   EditorWindow editor;
-  ASSERT_TRUE(editor.Found());
+  ASSERT_TRUE(editor.Found()) << handoff.Status();
   editor.Keys({VK_ESCAPE});
   EXPECT_EQ(editor.Focus(), editor.copy());
   editor.Keys({VK_TAB});
@@ -217,7 +217,7 @@ TEST_F(Editor, EnterInTheTextBreaksTheLineAltOAccepts) {
   const std::string clip = Data(L"example-a.clip");
   Handoff handoff(folder, clip);
   EditorWindow editor;
-  ASSERT_TRUE(editor.Found());
+  ASSERT_TRUE(editor.Found()) << handoff.Status();
   editor.Keys({VK_TAB});
   SendMessageW(editor.memo(), EM_SETSEL, 0, 0);
   editor.Keys({VK_RETURN});
@@ -236,7 +236,7 @@ TEST_F(Editor, HeldEnterPressesOneButton) {
   const std::string clip = Data(L"example-a.clip");
   Handoff handoff(folder, clip);
   EditorWindow editor;
-  ASSERT_TRUE(editor.Found());
+  ASSERT_TRUE(editor.Found()) << handoff.Status();
   editor.Hold(VK_RETURN, 6);
   EXPECT_TRUE(Shows(editor, Widen(Data(L"example-a.expected"))));
   EXPECT_EQ(editor.Focus(), editor.ok());
@@ -255,7 +255,7 @@ TEST_F(Editor, TheTransformationIsOneUndoableStep) {
   const std::string clip = Data(L"example-b.clip");
   Handoff handoff(folder, clip);
   EditorWindow editor;
-  ASSERT_TRUE(editor.Found());
+  ASSERT_TRUE(editor.Found()) << handoff.Status();
   editor.Click(editor.copy());
   ASSERT_TRUE(Shows(editor, Widen(Data(L"example-b.expected"))));
   editor.Chord(VK_SHIFT, VK_TAB);  // from OK back into the text
@@ -311,7 +311,7 @@ TEST_F(Editor, UnwritableOutputKeepsTheWindowOpen) {
   ASSERT_TRUE(CreateDirectoryW((folder / kOutput).c_str(), nullptr));
   Handoff handoff(folder, Data(L"example-a.clip"));
   EditorWindow editor;
-  ASSERT_TRUE(editor.Found());
+  ASSERT_TRUE(editor.Found()) << handoff.Status();
   editor.Click(editor.ok());
   const MessageBoxSeen box = DismissMessageBox();
   EXPECT_EQ(box.text, L"File access denied.");
@@ -343,7 +343,7 @@ TEST_F(Editor, InputHeldAtTheEndOfTheRun) {
         ExchangeFolder exchange;
         Handoff handoff(exchange, clip);
         EditorWindow editor;
-        ASSERT_TRUE(editor.Found());
+        ASSERT_TRUE(editor.Found()) << handoff.Status();
         holdertest::FileHolder holder(Under().holder, exchange / kInput, share, hold_ms);
         ASSERT_TRUE(holder.WaitHolding());
         const DWORD pressed = GetTickCount();
@@ -381,7 +381,7 @@ TEST_F(Editor, InputHeldAtLoad) {
   ASSERT_TRUE(holder.WaitHolding());
   const DWORD held = GetTickCount();
   EditorWindow editor;
-  ASSERT_TRUE(editor.Found());
+  ASSERT_TRUE(editor.Found()) << handoff.Status();
   const DWORD shown = GetTickCount() - held;
   EXPECT_TRUE(NoMessageBoxFor(300));
   EXPECT_EQ(editor.Text(), Widen(clip));
@@ -400,7 +400,7 @@ TEST_F(Editor, KilledLauncherTakesTheWindowAlong) {
   {
     Handoff handoff(folder, Data(L"example-a.clip"));
     EditorWindow editor;
-    ASSERT_TRUE(editor.Found());
+    ASSERT_TRUE(editor.Found()) << handoff.Status();
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, editor.ProcessId());
     ASSERT_NE(process, nullptr);
     handoff.KillLauncher();
@@ -411,7 +411,7 @@ TEST_F(Editor, KilledLauncherTakesTheWindowAlong) {
   const std::string other = Data(L"example-b.clip");
   Handoff handoff(folder, other);
   EditorWindow editor;
-  ASSERT_TRUE(editor.Found());
+  ASSERT_TRUE(editor.Found()) << handoff.Status();
   EXPECT_EQ(editor.Text(), Widen(other));
   editor.Click(editor.ok());
   const LauncherResult result = handoff.Finish();
@@ -444,7 +444,7 @@ TEST_F(Editor, BytesPassThroughUnchanged) {
     ExchangeFolder exchange;
     Handoff handoff(exchange, c.clip);
     EditorWindow editor;
-    ASSERT_TRUE(editor.Found());
+    ASSERT_TRUE(editor.Found()) << handoff.Status();
     if (c.shown_as_utf8) {
       EXPECT_EQ(editor.Text(), Widen(Normalised(c.clip)));
     }
@@ -472,7 +472,7 @@ TEST_F(Editor, ALargeClipGoesThroughWhole) {
   const std::string expected = Transformed(clip);
   Handoff handoff(folder, clip);
   EditorWindow editor(120000);
-  ASSERT_TRUE(editor.Found());
+  ASSERT_TRUE(editor.Found()) << handoff.Status();
   EXPECT_EQ(editor.TextLength(), clip.size());
   editor.Click(editor.copy());
   EXPECT_TRUE(WaitFor(120000, [&] {
