@@ -85,16 +85,18 @@ Token Classify(std::string_view token) {
 
 bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
 
-// A "Dur" value read once: its duration, and whether it holds marks and a
-// slur.
-struct DurValue {
-  Duration duration;
+// What a "Dur" value holds besides its duration.
+struct DurTokens {
   bool marks = false;
   bool slur = false;
 };
 
-DurValue ScanDur(std::string_view value) {
-  DurValue scan;
+// Reads a "Dur" value: its duration into `duration`, its marks and slur into
+// `tokens`. Every timed object passes here. Both are written member by
+// member, and their readers read them so too: a copy of a whole one just
+// after would make the processor wait for the pieces to come together.
+void ScanDur(std::string_view value, Duration& duration, DurTokens& tokens) {
+  tokens.marks = tokens.slur = false;
   int note_values = 0;
   std::uint32_t ticks = 0;
   bool dotted = false, double_dotted = false, triplet = false, grace = false;
@@ -106,19 +108,18 @@ DurValue ScanDur(std::string_view value) {
       case TokenKind::kDoubleDotted: double_dotted = true; break;
       case TokenKind::kTriplet: triplet = true; break;
       case TokenKind::kGrace: grace = true; break;
-      case TokenKind::kSlur: scan.slur = true; break;
-      case TokenKind::kMark: scan.marks = true; break;
+      case TokenKind::kSlur: tokens.slur = true; break;
+      case TokenKind::kMark: tokens.marks = true; break;
       case TokenKind::kEmpty: break;
     }
   });
-  scan.duration.grace = grace;
-  if (note_values != 1 || (dotted && double_dotted)) return scan;
+  duration.grace = grace;
+  duration.readable = note_values == 1 && !(dotted && double_dotted);
   // A 64th is 12 ticks, so each factor leaves a whole number.
   if (dotted) ticks = ticks * 3 / 2;
   if (double_dotted) ticks = ticks * 7 / 4;
   if (triplet) ticks = ticks * 2 / 3;
-  scan.duration = {true, grace, grace ? 0 : ticks};
-  return scan;
+  duration.ticks = duration.readable && !grace ? ticks : 0;
 }
 
 // True when `key` stands in `line` at `at`, which leaves room for it.
@@ -130,63 +131,65 @@ bool HasKey(std::string_view line, std::size_t at, const char (&key)[N]) {
   return true;
 }
 
+// The fields the variants read of a timed object's line.
+struct Fields {
+  FieldSpan dur, pos, dur2, pos2;
+};
+
 // The "Dur" and "Pos" fields, of a chord or rest chord (which has a second
 // voice) also "Dur2" and "Pos2": the first field of each name after the
-// object type. `dur2` gets the "Dur2" field.
-Timing FindFields(std::string_view line, ObjectKind kind, FieldSpan& dur2) {
+// object type.
+void FindFields(std::string_view line, std::size_t type_end, ObjectKind kind, Fields& fields) {
   const bool two_voices = kind == ObjectKind::kChord || kind == ObjectKind::kRestChord;
-  Timing timing;
   const auto take = [](FieldSpan& field, std::size_t begin, std::size_t end) {
     if (!field.found) field = {true, begin, end};
   };
-  // The object type holds no "|": the first one after it opens a field.
-  // One pass over the line: a field's name is looked at where its "|" is,
-  // by its first letter first.
+  // The first "|" after the object type opens a field. One pass over the
+  // line: a field's name is looked at where its "|" is, by its first letter
+  // first.
   const std::size_t size = line.size();
-  std::size_t i = 1;
-  while (i < size && line[i] != '|') ++i;
+  std::size_t i = type_end;
   while (i < size) {
     const std::size_t begin = i + 1;
     std::size_t end = begin;
     while (end < size && line[end] != '|') ++end;
     if (end - begin >= 4 && line[begin + 3] == ':') {
       if (HasKey(line, begin, "Dur:")) {
-        take(timing.dur, begin + 4, end);
+        take(fields.dur, begin + 4, end);
       } else if (HasKey(line, begin, "Pos:")) {
-        take(timing.pos, begin + 4, end);
+        take(fields.pos, begin + 4, end);
       }
       // One voice has no more fields to look for.
-      if (!two_voices && timing.dur.found && timing.pos.found) break;
+      if (!two_voices && fields.dur.found && fields.pos.found) break;
     } else if (two_voices && end - begin >= 5 && line[begin + 4] == ':') {
       if (HasKey(line, begin, "Dur2:")) {
-        take(dur2, begin + 5, end);
+        take(fields.dur2, begin + 5, end);
       } else if (HasKey(line, begin, "Pos2:")) {
-        take(timing.pos2, begin + 5, end);
+        take(fields.pos2, begin + 5, end);
       }
     }
     i = end;
   }
-  return timing;
 }
 
-// ReadTiming of a line of that kind; `dur_value` gets what its "Dur" value
-// says.
-Timing ReadTimingOf(std::string_view line, ObjectKind kind, DurValue& dur_value) {
-  FieldSpan dur2;
-  Timing timing = FindFields(line, kind, dur2);
-  if (!timing.dur.found) return timing;
-  dur_value = ScanDur(ValueOf(line, timing.dur));
-  timing.duration = dur_value.duration;
-  if (dur2.found && timing.duration.readable) {
+// How long the object of a line with those fields lasts, into `duration`;
+// `tokens` gets what else its "Dur" value holds.
+void DurationOf(std::string_view line, const Fields& fields, Duration& duration, DurTokens& tokens) {
+  if (!fields.dur.found) {
+    duration = {};
+    tokens = {};
+    return;
+  }
+  ScanDur(ValueOf(line, fields.dur), duration, tokens);
+  if (fields.dur2.found && duration.readable) {
     // Two voices: the object lasts as long as the shorter one.
-    const Duration second = ReadDuration(ValueOf(line, dur2));
+    const Duration second = ReadDuration(ValueOf(line, fields.dur2));
     if (!second.readable) {
-      timing.duration.readable = false;
-    } else if (second.ticks < timing.duration.ticks) {
-      timing.duration = second;
+      duration.readable = false;
+    } else if (second.ticks < duration.ticks) {
+      duration = second;
     }
   }
-  return timing;
 }
 
 bool IsAccidental(char c) { return c == '#' || c == 'b' || c == 'n' || c == 'x' || c == 'v'; }
@@ -265,10 +268,35 @@ class Pitches {
 
 // Whether two notes or chords sound the same pitches; none when a position
 // of either cannot be read.
-std::optional<bool> SamePitches(std::string_view pos, std::string_view other) {
+std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other) {
+  if (one.one_pitch && other.one_pitch) return one.pitch == other.pitch;
   Pitches these, those;
-  if (!these.Read(pos) || !those.Read(other)) return std::nullopt;
+  if (!these.Read(one.pos) || !those.Read(other.pos)) return std::nullopt;
   return these.In(those) && those.In(these);
+}
+
+// What ties and pitches need of a "Pos" value, in one pass: whether a
+// position is tied onward, and whether it is one position that can be read,
+// and its number.
+void ScanPos(std::string_view pos, TimedObject& object) {
+  const char* c = pos.data();
+  const char* const end = c + pos.size();
+  if (c != end && IsAccidental(*c)) ++c;
+  const bool negative = c != end && *c == '-';
+  if (negative) ++c;
+  const char* const digits = c;
+  int number = 0;
+  for (; c != end && *c >= '0' && *c <= '9'; ++c) {
+    if (c - digits < 6) number = number * 10 + (*c - '0');
+  }
+  bool one = c != digits && c - digits <= 6, tied = false;
+  for (; c != end; ++c) {
+    tied = tied || *c == '^';
+    one = one && *c != ',';
+  }
+  object.tied_onward = tied;
+  object.one_pitch = one;
+  object.pitch = negative ? -number : number;
 }
 
 }  // namespace
@@ -278,11 +306,21 @@ bool IsRhythmToken(std::string_view token) {
   return kind != TokenKind::kMark && kind != TokenKind::kSlur && kind != TokenKind::kEmpty;
 }
 
-Duration ReadDuration(std::string_view value) { return ScanDur(value).duration; }
+Duration ReadDuration(std::string_view value) {
+  Duration duration;
+  DurTokens tokens;
+  ScanDur(value, duration, tokens);
+  return duration;
+}
 
 Timing ReadTiming(std::string_view line) {
-  DurValue dur_value;
-  return ReadTimingOf(line, KindOf(GetObjectType(line)), dur_value);
+  const std::string_view type = GetObjectType(line);
+  Fields fields;
+  FindFields(line, 1 + type.size(), KindOf(type), fields);
+  Timing timing{fields.dur, {}, fields.pos, fields.pos2};
+  DurTokens tokens;
+  DurationOf(line, fields, timing.duration, tokens);
+  return timing;
 }
 
 bool ReadPositions(std::string_view value, std::vector<Position>& positions) {
@@ -303,14 +341,16 @@ void TimedReader::StartBar() {
   readable_ = true;
 }
 
-TimedObject TimedReader::Read(std::string_view line, ObjectKind kind, Timing& timing) {
-  DurValue dur;
-  timing = ReadTimingOf(line, kind, dur);
-  TimedObject object;
+void TimedReader::Read(std::string_view line, std::size_t type_end, ObjectKind kind, TimedObject& object) {
+  Fields fields;
+  FindFields(line, type_end, kind, fields);
+  DurTokens dur;
+  DurationOf(line, fields, object.duration, dur);
   object.sound = kind == ObjectKind::kRest ? Sound::kRest : kind == ObjectKind::kRestChord ? Sound::kRestChord : Sound::kNote;
-  object.duration = timing.duration;
   object.marks = object.sound == Sound::kNote && dur.marks;
   object.slur = dur.slur;
+  object.dur = ValueOf(line, fields.dur);
+  object.pos = ValueOf(line, fields.pos);
 
   // Its place, and the onset after it.
   object.place = {onset_, object.duration.grace ? graces_ : UINT32_MAX};
@@ -325,24 +365,32 @@ TimedObject TimedReader::Read(std::string_view line, ObjectKind kind, Timing& ti
 
   // Ties: a position tied in the object before is tied into here, by its
   // number whatever its accidental.
-  const std::string_view pos = ValueOf(line, timing.pos);
-  if (!tied_.empty()) {
+  const std::string_view pos = object.pos;
+  ScanPos(pos, object);
+  object.tied_into = false;
+  if (object.one_pitch) {
+    object.tied_into = std::find(tied_.begin(), tied_.end(), object.pitch) != tied_.end();
+  } else if (!tied_.empty()) {
     ForEachPosition(pos, [&](const Position& position) {
       object.tied_into = std::find(tied_.begin(), tied_.end(), position.number) != tied_.end();
       return !object.tied_into;
     });
   }
-  object.tied_onward = HasTie(pos);
   tied_.clear();
   const auto onward = [&](const Position& position) {
     if (position.tied) tied_.push_back(position.number);
     return true;
   };
-  if (object.tied_onward) ForEachPosition(pos, onward);
-  const std::string_view pos2 = ValueOf(line, timing.pos2);
+  if (object.tied_onward) {
+    if (object.one_pitch) {
+      tied_.push_back(object.pitch);
+    } else {
+      ForEachPosition(pos, onward);
+    }
+  }
+  const std::string_view pos2 = ValueOf(line, fields.pos2);
   if (HasTie(pos2)) ForEachPosition(pos2, onward);
   slur_ = dur.slur;
-  return object;
 }
 
 }  // namespace marks
@@ -372,15 +420,13 @@ FirstBar ReadFirst(const std::vector<std::string>& head, std::size_t start, Mark
   first.variant = variant;
   for (std::size_t i = start; i + 1 < head.size(); ++i) {
     const std::string_view line = head[i];
-    const ObjectKind kind = KindOf(GetObjectType(line));
+    const std::string_view type = GetObjectType(line);
+    const ObjectKind kind = KindOf(type);
     if (!IsNoteLike(kind)) continue;
-    Timing timing;
-    TimedObject object = reader.Read(line, kind, timing);
-    object.dur = ValueOf(line, timing.dur);
-    object.pos = ValueOf(line, timing.pos);
+    TimedObject& object = first.objects.emplace_back();
+    reader.Read(line, 1 + type.size(), kind, object);
     first.marks.push_back(object.marks ? MarksOf(object.dur) : std::string());
     first.marks_tied_onward.push_back(object.marks ? MarksOf(object.dur, true) : std::string());
-    first.objects.push_back(object);
   }
   first.readable = reader.readable();
   first.length = reader.onset();
@@ -406,7 +452,7 @@ FirstBar ReadFirst(const std::vector<std::string>& head, std::size_t start, Mark
       i = end;
     }
     for (std::size_t i = 0; i + 1 < n; ++i) {
-      first.same_pitches_as_next.push_back(SamePitches(objects[i].pos, objects[i + 1].pos).value_or(false));
+      first.same_pitches_as_next.push_back(SamePitches(objects[i], objects[i + 1]).value_or(false));
     }
   }
   for (TimedObject& object : objects) object.dur = object.pos = {};  // the head's lines are not kept
@@ -481,7 +527,7 @@ bool SlurFits(const FirstBar& first, const FirstBar::Slur& slur, const LaterBar&
     if (i < slur.end && object.tied_onward) return false;
   }
   for (std::size_t i = slur.first; i < slur.end; ++i) {
-    const std::optional<bool> same = SamePitches(bar.objects[i].pos, bar.objects[i + 1].pos);
+    const std::optional<bool> same = SamePitches(bar.objects[i], bar.objects[i + 1]);
     if (!same || (*same && !first.same_pitches_as_next[i])) return false;
   }
   return true;
@@ -495,17 +541,18 @@ namespace marks {
 // marks it is given, then "Slur" when a slur goes on from it. A note of a bar
 // that takes marks has no marks or slur of its own: its tokens, but empty
 // ones, are its rhythm.
-void Given::AppendDur(std::string_view own, std::string& out) const {
+char* Given::WriteDur(std::string_view own, char* out) const {
   bool first = true;
-  const auto append = [&](std::string_view token) {
+  const auto put = [&](std::string_view token) {
     if (token.empty()) return;
-    if (!first) out += ',';
-    out.append(token);
+    if (!first) *out++ = ',';
+    out = std::copy(token.begin(), token.end(), out);
     first = false;
   };
-  ForEachToken(own, append);
-  append(marks);
-  if (slur) append("Slur");
+  ForEachToken(own, put);
+  put(marks);
+  if (slur) put("Slur");
+  return out;
 }
 
 }  // namespace marks
@@ -543,14 +590,15 @@ void DecideBar(const FirstBar& first, const LaterBar& bar, std::vector<char>& fi
 MarksCopier::MarksCopier(const std::vector<std::string>& head, std::size_t start, MarksVariant variant) {
   reader_.StartBar();
   first_ = ReadFirst(head, start, variant, reader_);
+  if (!first_.idle) held_text_.reserve(kMaxBarBytes);
   StartBar();
 }
 
 void MarksCopier::StartBar() {
   reader_.StartBar();
   bar_.slur_into = reader_.slur_before();
-  bar_.objects.clear();
-  fields_.clear();
+  bar_.objects = {};
+  object_lines_.clear();
   as_is_ = marks::TakesNothing(first_, bar_, reader_);
 }
 
@@ -565,7 +613,8 @@ void MarksCopier::Begin() {
 
 bool MarksCopier::Take(std::string_view line) {
   Begin();
-  const ObjectKind kind = KindOf(GetObjectType(line));
+  const std::string_view type = GetObjectType(line);
+  const ObjectKind kind = KindOf(type);
   if (kind == ObjectKind::kBar || kind == ObjectKind::kEmpty) {
     EndBar();
     StartBar();
@@ -573,22 +622,40 @@ bool MarksCopier::Take(std::string_view line) {
     ready_.push_back({line, LineFate::kKept});
     return false;
   }
-  HeldLine held{held_text_.size(), line.size()};
-  if (IsNoteLike(kind)) {
-    Timing timing;
-    const TimedObject object = reader_.Read(line, kind, timing);
-    if (as_is_) return true;
-    held.object = bar_.objects.size();
-    bar_.objects.push_back(object);
-    fields_.push_back({held_.size(), timing.dur, timing.pos});
-    if (marks::TakesNothing(first_, bar_, reader_)) return GoesAsItIs(line);
-  } else if (as_is_) {
+  const bool timed = IsNoteLike(kind);
+  if (as_is_) {
+    if (timed) reader_.Read(line, 1 + type.size(), kind, passing_);
     return true;
   }
-  if (held_.size() == kMaxBarLines || held_text_.size() + line.size() > kMaxBarBytes) return GoesAsItIs(line);
+  HeldLine held{held_text_.size(), line.size()};
+  if (timed) {
+    TimedObject& object = NextObject();
+    reader_.Read(line, 1 + type.size(), kind, object);
+    if (marks::TakesNothing(first_, bar_, reader_)) return GoesAsItIs(line);
+    if (!Holds(line)) return GoesAsItIs(line);
+    // Its views go with its line into the held text.
+    const char* const moved = held_text_.data() + held.begin;
+    object.dur = {moved + (object.dur.data() - line.data()), object.dur.size()};
+    object.pos = {moved + (object.pos.data() - line.data()), object.pos.size()};
+    held.object = bar_.objects.size() - 1;
+    object_lines_.push_back(held_.size());
+  } else if (!Holds(line)) {
+    return GoesAsItIs(line);
+  }
   held_text_.append(line);
   held_.push_back(held);
   return false;
+}
+
+TimedObject& MarksCopier::NextObject() {
+  const std::size_t count = bar_.objects.size();
+  if (count == objects_.size()) objects_.emplace_back();
+  bar_.objects = {objects_.data(), count + 1};
+  return objects_[count];
+}
+
+bool MarksCopier::Holds(std::string_view line) const {
+  return held_.size() < kMaxBarLines && held_text_.size() + line.size() <= kMaxBarBytes;
 }
 
 // The bar takes nothing, or is too long to hold: what is held of it goes
@@ -613,12 +680,6 @@ void MarksCopier::EndBar() {
   if (!as_is_ && !bar_.objects.empty()) {
     bar_.readable = reader_.readable();
     bar_.length = reader_.onset();
-    const std::string_view text = held_text_;
-    for (std::size_t i = 0; i < bar_.objects.size(); ++i) {
-      const std::string_view line = text.substr(held_[fields_[i].line].begin, held_[fields_[i].line].size);
-      bar_.objects[i].dur = ValueOf(line, fields_[i].dur);
-      bar_.objects[i].pos = ValueOf(line, fields_[i].pos);
-    }
     DecideBar(first_, bar_, fits_,
               [&](std::size_t object, const marks::Given& given) { changes_.push_back({object, given}); });
   }
@@ -627,25 +688,36 @@ void MarksCopier::EndBar() {
 
 void MarksCopier::Release() {
   if (held_.empty()) return;
-  // The changed lines first, so that the views of ready_ stay valid.
-  new_text_.clear();
-  std::size_t next = 0;
+  // The changed lines first, into room made for all of them at once, so
+  // that the views of ready_ stay valid.
+  const std::string_view text = held_text_;
+  const auto line_of = [&](const Change& change) {
+    const HeldLine& held = held_[object_lines_[change.object]];
+    return text.substr(held.begin, held.size);
+  };
+  std::size_t room = 0;
+  for (const Change& change : changes_) {
+    room += line_of(change).size() + change.given.MostSize(bar_.objects[change.object].dur);
+  }
+  new_text_.resize(room);
+  char* const changed = new_text_.data();
+  char* out = changed;
   std::vector<std::size_t>& starts = new_starts_;
   starts.clear();
-  const std::string_view text = held_text_;
   for (const Change& change : changes_) {
-    const HeldFields& fields = fields_[change.object];
-    const std::string_view line = text.substr(held_[fields.line].begin, held_[fields.line].size);
-    starts.push_back(new_text_.size());
-    new_text_.append(line.substr(0, fields.dur.begin));
-    change.given.AppendDur(ValueOf(line, fields.dur), new_text_);
-    new_text_.append(line.substr(fields.dur.end));
+    const std::string_view line = line_of(change);
+    const std::string_view dur = bar_.objects[change.object].dur;
+    const auto dur_begin = static_cast<std::size_t>(dur.data() - line.data());
+    starts.push_back(static_cast<std::size_t>(out - changed));
+    out = std::copy_n(line.data(), dur_begin, out);
+    out = change.given.WriteDur(dur, out);
+    out = std::copy(line.begin() + static_cast<std::ptrdiff_t>(dur_begin + dur.size()), line.end(), out);
   }
-  starts.push_back(new_text_.size());
-  const std::string_view changed = new_text_;
+  starts.push_back(static_cast<std::size_t>(out - changed));
+  std::size_t next = 0;
   for (const HeldLine& held : held_) {
     if (next < changes_.size() && held.object == changes_[next].object) {
-      ready_.push_back({changed.substr(starts[next], starts[next + 1] - starts[next]), LineFate::kChanged});
+      ready_.push_back({{changed + starts[next], starts[next + 1] - starts[next]}, LineFate::kChanged});
       ++next;
     } else {
       ready_.push_back({text.substr(held.begin, held.size), LineFate::kKept});

@@ -49,6 +49,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,6 +146,8 @@ struct TimedObject {
   bool slur = false;         // its "Dur" holds "Slur"
   bool tied_into = false;    // a position of its "Pos" is tied in the timed object before it
   bool tied_onward = false;  // a position of its "Pos" is tied onward
+  bool one_pitch = false;    // its "Pos" is one position that can be read,
+  int pitch = 0;             // of this number
   std::string_view dur, pos;  // its "Dur" and "Pos" values, while its line is held
 };
 
@@ -175,16 +178,19 @@ struct FirstBar {
 struct Given {
   std::string_view marks;  // joined by commas
   bool slur = false;
-  // Appends the new "Dur" value of a note whose own is `own`.
-  void AppendDur(std::string_view own, std::string& out) const;
+  // The most the new "Dur" value of a note whose own is `own` can take.
+  std::size_t MostSize(std::string_view own) const { return own.size() + marks.size() + 6; }
+  // Writes that value at `out`, which has MostSize() room; returns its end.
+  char* WriteDur(std::string_view own, char* out) const;
 };
 
-// A later bar, once it has ended.
+// A later bar, once it has ended: its timed objects are those the walk
+// holds.
 struct LaterBar {
   bool readable = true;
   std::uint64_t length = 0;
   bool slur_into = false;  // the timed object before the bar holds "Slur"
-  std::vector<TimedObject> objects;
+  std::span<const TimedObject> objects;
 };
 
 // A note or chord with marks or a slur of its own: its bar is the writer's.
@@ -201,8 +207,10 @@ bool TakesNothing(const FirstBar& first, const LaterBar& bar, const TimedReader&
 class TimedReader {
  public:
   void StartBar();
-  // `line` is of a timed kind; `timing` gets what was read of its fields.
-  TimedObject Read(std::string_view line, ObjectKind kind, Timing& timing);
+  // `line` is of a timed kind, its object type ending at `type_end`
+  // (GetObjectType); every member of `object` is set from it, its "Dur" and
+  // "Pos" values as views of `line`.
+  void Read(std::string_view line, std::size_t type_end, ObjectKind kind, TimedObject& object);
   // So far in the bar: whether every duration could be read, and the onset
   // after the last object.
   bool readable() const { return readable_; }
@@ -253,25 +261,30 @@ class MarksCopier {
   // Hands out the held lines, the changed ones anew.
   void Release();
   bool GoesAsItIs(std::string_view line);
+  // The bar has room for `line` still.
+  bool Holds(std::string_view line) const;
+  // The next object of bar_, to be read.
+  marks::TimedObject& NextObject();
 
   marks::FirstBar first_;
   marks::TimedReader reader_;
 
   // The later bar being read: its lines from its start, and its timed
-  // objects with where their fields lie.
+  // objects, whose views are of the held text. That text has room for all
+  // a bar may hold from the start, so it never moves.
   struct HeldLine {
     std::size_t begin = 0, size = 0;  // in held_text_
     std::size_t object = SIZE_MAX;    // in bar_.objects, for a timed object
   };
-  struct HeldFields {
-    std::size_t line;
-    FieldSpan dur, pos;
-  };
   marks::LaterBar bar_;
+  // The objects of bar_, at the start of this store, which is kept from bar
+  // to bar so that an object is never made anew.
+  std::vector<marks::TimedObject> objects_;
   std::vector<HeldLine> held_;
-  std::vector<HeldFields> fields_;  // of each object of bar_
+  std::vector<std::size_t> object_lines_;  // of each object of bar_, its line in held_
   std::string held_text_;
   bool as_is_ = false;  // the bar takes nothing, or outgrew what is held: the rest goes out as it is
+  marks::TimedObject passing_;  // an object of a bar that goes out as it is
 
   // What each held object that changes is given, and the lines they make.
   struct Change {
