@@ -574,10 +574,11 @@ void DecideBar(const FirstBar& first, const LaterBar& bar, std::vector<char>& fi
     const std::size_t i = repeat->later_begin + k, at = repeat->first_begin + k;
     const TimedObject& note = bar.objects[i];
     if (note.sound != Sound::kNote || note.tied_into) continue;
-    marks::Given given{note.tied_onward ? first.marks_tied_onward[at] : first.marks[at], false};
+    bool slur = false;
     for (std::size_t s = 0; s < first.slurs.size(); ++s) {
-      given.slur = given.slur || (fits[s] != 0 && first.slurs[s].first <= at && at < first.slurs[s].end);
+      slur = slur || (fits[s] != 0 && first.slurs[s].first <= at && at < first.slurs[s].end);
     }
+    const marks::Given given{note.tied_onward ? first.marks_tied_onward[at] : first.marks[at], slur};
     if (!given.marks.empty() || given.slur) put(i, given);
   }
 }
