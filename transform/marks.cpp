@@ -194,6 +194,23 @@ void DurationOf(std::string_view line, const Fields& fields, Duration& duration,
 
 bool IsAccidental(char c) { return c == '#' || c == 'b' || c == 'n' || c == 'x' || c == 'v'; }
 
+// Reads the start of a position from `c` on: an optional accidental, an
+// optional minus and the digits, and moves `c` past them. Returns whether
+// they make a number a position can have, which goes into `number`.
+inline bool ReadPositionNumber(const char*& c, const char* end, int& number) {
+  if (c != end && IsAccidental(*c)) ++c;
+  const bool negative = c != end && *c == '-';
+  if (negative) ++c;
+  const char* const digits = c;
+  int value = 0;
+  // Positions on a staff are small: a longer number is no position.
+  for (; c != end && *c >= '0' && *c <= '9'; ++c) {
+    if (c - digits < 6) value = value * 10 + (*c - '0');
+  }
+  number = negative ? -value : value;
+  return c != digits && c - digits <= 6;
+}
+
 // Calls `take(position)` with each position of a comma-separated value that
 // can be read, while it returns true. Returns false when some position
 // cannot be read, or `take` returned false.
@@ -203,21 +220,13 @@ bool ForEachPosition(std::string_view value, Take&& take) {
   const char* c = value.data();
   const char* const end = c + value.size();
   for (;;) {
-    if (c != end && IsAccidental(*c)) ++c;
-    const bool negative = c != end && *c == '-';
-    if (negative) ++c;
-    const char* const digits = c;
     int number = 0;
-    // Positions on a staff are small: a longer number is no position.
-    for (; c != end && *c >= '0' && *c <= '9'; ++c) {
-      if (c - digits < 6) number = number * 10 + (*c - '0');
-    }
-    const bool readable = c != digits && c - digits <= 6;
+    const bool readable = ReadPositionNumber(c, end, number);
     bool tied = false;
     for (; c != end && *c != ','; ++c) tied = tied || *c == '^';
     if (!readable) {
       all = false;
-    } else if (!take(Position{negative ? -number : number, tied})) {
+    } else if (!take(Position{number, tied})) {
       return false;
     }
     if (c == end) return all;
@@ -281,22 +290,15 @@ std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other
 void ScanPos(std::string_view pos, TimedObject& object) {
   const char* c = pos.data();
   const char* const end = c + pos.size();
-  if (c != end && IsAccidental(*c)) ++c;
-  const bool negative = c != end && *c == '-';
-  if (negative) ++c;
-  const char* const digits = c;
   int number = 0;
-  for (; c != end && *c >= '0' && *c <= '9'; ++c) {
-    if (c - digits < 6) number = number * 10 + (*c - '0');
-  }
-  bool one = c != digits && c - digits <= 6, tied = false;
+  bool one = ReadPositionNumber(c, end, number), tied = false;
   for (; c != end; ++c) {
     tied = tied || *c == '^';
     one = one && *c != ',';
   }
   object.tied_onward = tied;
   object.one_pitch = one;
-  object.pitch = negative ? -number : number;
+  object.pitch = number;
 }
 
 }  // namespace
