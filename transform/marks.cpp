@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <optional>
 
 namespace brevant {
@@ -601,7 +602,6 @@ void MarksCopier::StartBar() {
   reader_.StartBar();
   bar_.slur_into = reader_.slur_before();
   bar_.objects = {};
-  object_lines_.clear();
   as_is_ = marks::TakesNothing(first_, bar_, reader_);
 }
 
@@ -641,7 +641,6 @@ bool MarksCopier::Take(std::string_view line) {
     object.dur = {moved + (object.dur.data() - line.data()), object.dur.size()};
     object.pos = {moved + (object.pos.data() - line.data()), object.pos.size()};
     held.object = bar_.objects.size() - 1;
-    object_lines_.push_back(held_.size());
   } else if (!Holds(line)) {
     return GoesAsItIs(line);
   }
@@ -691,40 +690,31 @@ void MarksCopier::EndBar() {
 
 void MarksCopier::Release() {
   if (held_.empty()) return;
-  // The changed lines first, into room made for all of them at once, so
-  // that the views of ready_ stay valid.
-  const std::string_view text = held_text_;
-  const auto line_of = [&](const Change& change) {
-    const HeldLine& held = held_[object_lines_[change.object]];
-    return text.substr(held.begin, held.size);
-  };
-  std::size_t room = 0;
-  for (const Change& change : changes_) {
-    room += line_of(change).size() + change.given.MostSize(bar_.objects[change.object].dur);
-  }
+  // A changed line is at most its old line and the room its new "Dur" value
+  // may take: room for all of them is made at once, so that the views of
+  // ready_ stay valid.
+  const std::size_t room =
+      std::accumulate(changes_.begin(), changes_.end(), held_text_.size(), [&](std::size_t sum, const Change& change) {
+        return sum + change.given.MostSize(bar_.objects[change.object].dur);
+      });
   new_text_.resize(room);
-  char* const changed = new_text_.data();
-  char* out = changed;
-  std::vector<std::size_t>& starts = new_starts_;
-  starts.clear();
-  for (const Change& change : changes_) {
-    const std::string_view line = line_of(change);
-    const std::string_view dur = bar_.objects[change.object].dur;
-    const auto dur_begin = static_cast<std::size_t>(dur.data() - line.data());
-    starts.push_back(static_cast<std::size_t>(out - changed));
-    out = std::copy_n(line.data(), dur_begin, out);
-    out = change.given.WriteDur(dur, out);
-    out = std::copy(line.begin() + static_cast<std::ptrdiff_t>(dur_begin + dur.size()), line.end(), out);
-  }
-  starts.push_back(static_cast<std::size_t>(out - changed));
-  std::size_t next = 0;
+  char* out = new_text_.data();
+  const std::string_view text = held_text_;
+  auto change = changes_.begin();
   for (const HeldLine& held : held_) {
-    if (next < changes_.size() && held.object == changes_[next].object) {
-      ready_.push_back({{changed + starts[next], starts[next + 1] - starts[next]}, LineFate::kChanged});
-      ++next;
-    } else {
-      ready_.push_back({text.substr(held.begin, held.size), LineFate::kKept});
+    const std::string_view line = text.substr(held.begin, held.size);
+    if (change == changes_.end() || held.object != change->object) {
+      ready_.push_back({line, LineFate::kKept});
+      continue;
     }
+    const std::string_view dur = bar_.objects[change->object].dur;
+    const auto dur_begin = static_cast<std::size_t>(dur.data() - line.data());
+    char* const begin = out;
+    out = std::copy_n(line.data(), dur_begin, out);
+    out = change->given.WriteDur(dur, out);
+    out = std::copy(line.begin() + static_cast<std::ptrdiff_t>(dur_begin + dur.size()), line.end(), out);
+    ready_.push_back({{begin, static_cast<std::size_t>(out - begin)}, LineFate::kChanged});
+    ++change;
   }
   changes_.clear();
   released_ = true;

@@ -281,7 +281,6 @@ class MarksCopier {
   // to bar so that an object is never made anew.
   std::vector<marks::TimedObject> objects_;
   std::vector<HeldLine> held_;
-  std::vector<std::size_t> object_lines_;  // of each object of bar_, its line in held_
   std::string held_text_;
   bool as_is_ = false;  // the bar takes nothing, or outgrew what is held: the rest goes out as it is
   marks::TimedObject passing_;  // an object of a bar that goes out as it is
@@ -293,7 +292,6 @@ class MarksCopier {
   };
   std::vector<Change> changes_;
   std::string new_text_;
-  std::vector<std::size_t> new_starts_;
   std::vector<char> fits_;  // scratch of the rules
   std::vector<ReadyLine> ready_;
   bool released_ = false;  // held_ was handed out and goes with the next line

@@ -44,37 +44,27 @@ void Send(std::vector<INPUT> inputs) {
   Sleep(150);  // let the editor take them
 }
 
-struct BoxSearch {
+// The first visible top-level window of a class, in the z-order.
+struct VisibleSearch {
+  const wchar_t* window_class;
   HWND found = nullptr;
 };
 
-BOOL CALLBACK FindBox(HWND hwnd, LPARAM lparam) {
-  if (ClassOf(hwnd) == L"#32770" && IsWindowVisible(hwnd)) {
-    reinterpret_cast<BoxSearch*>(lparam)->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
+BOOL CALLBACK FindVisible(HWND hwnd, LPARAM lparam) {
+  auto& search = *reinterpret_cast<VisibleSearch*>(lparam);
+  if (ClassOf(hwnd) != search.window_class || !IsWindowVisible(hwnd)) return TRUE;
+  search.found = hwnd;
+  return FALSE;
 }
 
-HWND VisibleBox() {
-  BoxSearch search;
-  EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+HWND VisibleWindow(const wchar_t* window_class) {
+  VisibleSearch search{window_class};
+  EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
-BOOL CALLBACK FindEditor(HWND hwnd, LPARAM lparam) {
-  if (ClassOf(hwnd) == L"TMain" && IsWindowVisible(hwnd)) {
-    *reinterpret_cast<HWND*>(lparam) = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND VisibleEditor() {
-  HWND found = nullptr;
-  EnumWindows(FindEditor, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+HWND VisibleBox() { return VisibleWindow(L"#32770"); }
+HWND VisibleEditor() { return VisibleWindow(L"TMain"); }
 
 BOOL CALLBACK DescribeWindow(HWND hwnd, LPARAM lparam) {
   if (!IsWindowVisible(hwnd)) return TRUE;
