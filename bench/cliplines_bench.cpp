@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "cliplines.h"
+#include "articulation.h"
 #include "marks.h"
 
 namespace {

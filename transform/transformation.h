@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cliplines.h"
+#include "articulation.h"
 #include "marks.h"
 
 namespace brevant {

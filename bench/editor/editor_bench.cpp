@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cliplines.h"
+#include "articulation.h"
 #include "memotext.h"
 #include "textfile.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cliplines.h"
+#include "articulation.h"
 #include "textfile.h"
 
 namespace uitest {

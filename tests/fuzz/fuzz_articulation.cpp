@@ -4,7 +4,7 @@
 // the first bar are inserted, and never a note, chord, rest or rest chord.
 #include <algorithm>
 
-#include "cliplines.h"
+#include "articulation.h"
 #include "fuzz_support.h"
 
 using namespace brevant;
