@@ -1,589 +1,367 @@
 #include "marks.h"
 
 #include <algorithm>
-#include <array>
-#include <numeric>
+#include <cstdint>
+#include <deque>
 #include <optional>
+#include <span>
+#include <utility>
+
+#include "figure.h"
 
 namespace brevant {
 
-using marks::FirstBar;
-using marks::LaterBar;
-using marks::Sound;
-using marks::TimedObject;
-
-// ---------------------------------------------------------------------------
-// Reading a line: its fields, the tokens of its "Dur" value, its positions.
-
 namespace {
 
-std::string_view ValueOf(std::string_view line, const FieldSpan& field) {
-  return line.substr(field.begin, field.end - field.begin);
-}
+// ---------------------------------------------------------------------------
+// The bars as the rules see them.
 
-// Calls `take` with each comma-separated token of `value`, empty ones too.
-// Values are a few short tokens: a plain loop finds the commas sooner than
-// a library search.
-template <class Take>
-void ForEachToken(std::string_view value, Take&& take) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != ',') continue;
-    take(value.substr(start, i - start));
-    start = i + 1;
-  }
-  take(value.substr(start));
-}
-
-// What a token of a "Dur" value stands for.
-enum class TokenKind { kEmpty, kMark, kSlur, kNoteValue, kDotted, kDoubleDotted, kTriplet, kGrace };
-
-struct Token {
-  TokenKind kind;
-  std::uint32_t ticks = 0;  // of a note value
+// A slur of the first bar: objects[first] up to objects[end - 1] hold
+// "Slur", and it ends on objects[end]. A slur whose run reaches the bar's
+// last timed object (end is then the number of objects) goes on over the
+// closing bar line and ends on the first timed object of the next bar.
+struct Slur {
+  std::size_t first, end;
 };
 
-// Every "Dur" token of every note passes here: telling the tokens apart by
-// their length first spares most comparisons.
-Token Classify(std::string_view token) {
-  constexpr std::uint32_t kWhole = kWholeNoteTicks;
-  switch (token.size()) {
-    case 0: return {TokenKind::kEmpty};
-    case 3:
-      if (token == "4th") return {TokenKind::kNoteValue, kWhole / 4};
-      if (token == "8th") return {TokenKind::kNoteValue, kWhole / 8};
-      break;
-    case 4:
-      if (token == "Half") return {TokenKind::kNoteValue, kWhole / 2};
-      if (token == "16th") return {TokenKind::kNoteValue, kWhole / 16};
-      if (token == "32nd") return {TokenKind::kNoteValue, kWhole / 32};
-      if (token == "64th") return {TokenKind::kNoteValue, kWhole / 64};
-      if (token == "Slur") return {TokenKind::kSlur};
-      break;
-    case 5:
-      if (token == "Whole") return {TokenKind::kNoteValue, kWhole};
-      if (token == "Grace") return {TokenKind::kGrace};
-      break;
-    case 6:
-      if (token == "Dotted") return {TokenKind::kDotted};
-      break;
-    case 7:
-      if (token == "Triplet") return {TokenKind::kTriplet};
-      break;
-    case 9:
-      if (token == "DblDotted") return {TokenKind::kDoubleDotted};
-      break;
-    case 11:
-      if (token == "Triplet=End") return {TokenKind::kTriplet};
-      break;
-    case 13:
-      if (token == "Triplet=First") return {TokenKind::kTriplet};
-      break;
-    default: break;
-  }
-  return {TokenKind::kMark};
-}
+// The first bar, read once.
+struct FirstBar {
+  MarksVariant variant = MarksVariant::kMarks;
+  bool readable = false;  // every duration in it can be read
+  std::uint64_t length = 0;
+  std::vector<TimedObject> objects;  // their views are not kept
+  // Of each object: its marks, joined by commas, and the same without
+  // staccato and staccatissimo; its highest position.
+  std::vector<std::string> marks, marks_without_staccato;
+  std::vector<std::optional<int>> highest;
+  // Whether objects[i] and objects[i + 1] sound the same pitches.
+  std::vector<bool> same_pitches_as_next;
+  // The first and the last object with marks.
+  std::optional<std::pair<std::size_t, std::size_t>> marked;
+  std::vector<Slur> slurs;  // with slurs only
+  bool pedal = false;        // the sustain pedal is down somewhere in it
+  bool slur_onward = false;  // its last timed object holds "Slur"
+};
 
-bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
+// A later bar, once it is complete.
+struct LaterBar {
+  std::span<const TimedObject> objects;
+  bool readable = true;  // every duration in it can be read
+  std::uint64_t length = 0;
+  bool right_after_first = false;   // the bar right after the first bar
+  bool slur_into = false;           // the timed object before it holds "Slur"
+  bool writers_accent = false;      // it holds a sforzando or rinforzando
+  bool pedal = false;               // it lies under the sustain pedal
+  bool slur_ends_on_first = false;  // a slur ends on its first timed object: the first
+                                    // bar's own, or one copied over the bar line before
+};
 
-// What a "Dur" value holds besides its duration.
-struct DurTokens {
-  bool marks = false;
+// The first timed object of the bar after a later bar, where a slur over the
+// bar line would end.
+struct NextStart {
+  bool present = false;
+  ObjectKind kind = ObjectKind::kEmpty;
+  bool tied_into = false;
+  bool slur = false;
+  std::string_view pos;
+};
+
+bool IsNoteOrChord(ObjectKind kind) { return kind == ObjectKind::kNote || kind == ObjectKind::kChord; }
+
+// What became of a later bar, in the order of the rules.
+enum class Outcome {
+  kTook,
+  kNothingToCopy,   // the first bar has nothing to copy
+  kNoTimedObjects,  // the bar has no note, chord or rest
+  kWriters,
+  kOtherLength,
+  kOtherRhythm,
+  kOtherTie,
+  kOtherSecondVoice,
+  kSlurDoesNotFit,
+  kTooLong,  // more than the walk holds
+};
+
+// What a note of a bar that takes marks is given: the marks of the first
+// bar's note at its place, and whether a slur goes on from it.
+struct Given {
+  std::size_t object;      // in the later bar
+  std::string_view marks;  // joined by commas
   bool slur = false;
 };
 
-// Reads a "Dur" value: its duration into `duration`, its marks and slur into
-// `tokens`. Every timed object passes here. Both are written member by
-// member, and their readers read them so too: a copy of a whole one just
-// after would make the processor wait for the pieces to come together.
-void ScanDur(std::string_view value, Duration& duration, DurTokens& tokens) {
-  tokens.marks = tokens.slur = false;
-  int note_values = 0;
-  std::uint32_t ticks = 0;
-  bool dotted = false, double_dotted = false, triplet = false, grace = false;
-  ForEachToken(value, [&](std::string_view text) {
-    const Token token = Classify(text);
-    switch (token.kind) {
-      case TokenKind::kNoteValue: ++note_values; ticks = token.ticks; break;
-      case TokenKind::kDotted: dotted = true; break;
-      case TokenKind::kDoubleDotted: double_dotted = true; break;
-      case TokenKind::kTriplet: triplet = true; break;
-      case TokenKind::kGrace: grace = true; break;
-      case TokenKind::kSlur: tokens.slur = true; break;
-      case TokenKind::kMark: tokens.marks = true; break;
-      case TokenKind::kEmpty: break;
-    }
-  });
-  duration.grace = grace;
-  duration.readable = note_values == 1 && !(dotted && double_dotted);
-  // A 64th is 12 ticks, so each factor leaves a whole number.
-  if (dotted) ticks = ticks * 3 / 2;
-  if (double_dotted) ticks = ticks * 7 / 4;
-  if (triplet) ticks = ticks * 2 / 3;
-  duration.ticks = duration.readable && !grace ? ticks : 0;
-}
-
-// True when `key` stands in `line` at `at`, which leaves room for it.
-template <std::size_t N>
-bool HasKey(std::string_view line, std::size_t at, const char (&key)[N]) {
-  for (std::size_t k = 0; k + 1 < N; ++k) {
-    if (line[at + k] != key[k]) return false;
-  }
-  return true;
-}
-
-// The fields the variants read of a timed object's line.
-struct Fields {
-  FieldSpan dur, pos, dur2, pos2;
+struct Decision {
+  Outcome outcome = Outcome::kTook;
+  std::vector<Given> given;  // in the order of the objects
+  bool staccato_left_out = false;   // under the pedal (rule 3)
+  bool slur_over_bar_line = false;  // a slur copied onto the next bar's first timed object
 };
 
-// The "Dur" and "Pos" fields, of a chord or rest chord (which has a second
-// voice) also "Dur2" and "Pos2": the first field of each name after the
-// object type.
-void FindFields(std::string_view line, std::size_t type_end, ObjectKind kind, Fields& fields) {
-  const bool two_voices = kind == ObjectKind::kChord || kind == ObjectKind::kRestChord;
-  const auto take = [](FieldSpan& field, std::size_t begin, std::size_t end) {
-    if (!field.found) field = {true, begin, end};
-  };
-  // The first "|" after the object type opens a field. One pass over the
-  // line: a field's name is looked at where its "|" is, by its first letter
-  // first.
-  const std::size_t size = line.size();
-  std::size_t i = type_end;
-  while (i < size) {
-    const std::size_t begin = i + 1;
-    std::size_t end = begin;
-    while (end < size && line[end] != '|') ++end;
-    if (end - begin >= 4 && line[begin + 3] == ':') {
-      if (HasKey(line, begin, "Dur:")) {
-        take(fields.dur, begin + 4, end);
-      } else if (HasKey(line, begin, "Pos:")) {
-        take(fields.pos, begin + 4, end);
-      }
-      // One voice has no more fields to look for.
-      if (!two_voices && fields.dur.found && fields.pos.found) break;
-    } else if (two_voices && end - begin >= 5 && line[begin + 4] == ':') {
-      if (HasKey(line, begin, "Dur2:")) {
-        take(fields.dur2, begin + 5, end);
-      } else if (HasKey(line, begin, "Pos2:")) {
-        take(fields.pos2, begin + 5, end);
-      }
-    }
-    i = end;
-  }
+// A bar that takes nothing, and why.
+Decision Unchanged(Outcome outcome) {
+  Decision decision;
+  decision.outcome = outcome;
+  return decision;
 }
-
-// How long the object of a line with those fields lasts, into `duration`;
-// `tokens` gets what else its "Dur" value holds.
-void DurationOf(std::string_view line, const Fields& fields, Duration& duration, DurTokens& tokens) {
-  if (!fields.dur.found) {
-    duration = {};
-    tokens = {};
-    return;
-  }
-  ScanDur(ValueOf(line, fields.dur), duration, tokens);
-  if (fields.dur2.found && duration.readable) {
-    // Two voices: the object lasts as long as the shorter one.
-    const Duration second = ReadDuration(ValueOf(line, fields.dur2));
-    if (!second.readable) {
-      duration.readable = false;
-    } else if (second.ticks < duration.ticks) {
-      duration = second;
-    }
-  }
-}
-
-bool IsAccidental(char c) { return c == '#' || c == 'b' || c == 'n' || c == 'x' || c == 'v'; }
-
-// Reads the start of a position from `c` on: an optional accidental, an
-// optional minus and the digits, and moves `c` past them. Returns whether
-// they make a number a position can have, which goes into `number`.
-inline bool ReadPositionNumber(const char*& c, const char* end, int& number) {
-  if (c != end && IsAccidental(*c)) ++c;
-  const bool negative = c != end && *c == '-';
-  if (negative) ++c;
-  const char* const digits = c;
-  int value = 0;
-  // Positions on a staff are small: a longer number is no position.
-  for (; c != end && *c >= '0' && *c <= '9'; ++c) {
-    if (c - digits < 6) value = value * 10 + (*c - '0');
-  }
-  number = negative ? -value : value;
-  return c != digits && c - digits <= 6;
-}
-
-// Calls `take(position)` with each position of a comma-separated value that
-// can be read, while it returns true. Returns false when some position
-// cannot be read, or `take` returned false.
-template <class Take>
-bool ForEachPosition(std::string_view value, Take&& take) {
-  bool all = true;
-  const char* c = value.data();
-  const char* const end = c + value.size();
-  for (;;) {
-    int number = 0;
-    const bool readable = ReadPositionNumber(c, end, number);
-    bool tied = false;
-    for (; c != end && *c != ','; ++c) tied = tied || *c == '^';
-    if (!readable) {
-      all = false;
-    } else if (!take(Position{number, tied})) {
-      return false;
-    }
-    if (c == end) return all;
-    ++c;
-  }
-}
-
-// Position values are a few characters: a plain loop is quicker than a
-// library search.
-bool HasTie(std::string_view value) {
-  return std::any_of(value.begin(), value.end(), [](char c) { return c == '^'; });
-}
-
-// The pitches of a note or chord: the position numbers of its "Pos" value,
-// accidentals left out. A chord has a few; more than fit in place are kept
-// on the heap.
-class Pitches {
- public:
-  // False when a position cannot be read.
-  bool Read(std::string_view pos) {
-    return ForEachPosition(pos, [&](const Position& position) {
-      if (count_ < few_.size()) {
-        few_[count_] = position.number;
-      } else {
-        more_.push_back(position.number);
-      }
-      ++count_;
-      return true;
-    });
-  }
-  bool Has(int number) const {
-    const auto end = few_.begin() + static_cast<std::ptrdiff_t>(std::min(count_, few_.size()));
-    return std::find(few_.begin(), end, number) != end ||
-           std::find(more_.begin(), more_.end(), number) != more_.end();
-  }
-  // Each number of this one is one of `other`'s.
-  bool In(const Pitches& other) const {
-    const auto end = few_.begin() + static_cast<std::ptrdiff_t>(std::min(count_, few_.size()));
-    return std::all_of(few_.begin(), end, [&](int n) { return other.Has(n); }) &&
-           std::all_of(more_.begin(), more_.end(), [&](int n) { return other.Has(n); });
-  }
-
- private:
-  std::array<int, 8> few_{};
-  std::size_t count_ = 0;
-  std::vector<int> more_;
-};
-
-// Whether two notes or chords sound the same pitches; none when a position
-// of either cannot be read.
-std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other) {
-  if (one.one_pitch && other.one_pitch) return one.pitch == other.pitch;
-  Pitches these, those;
-  if (!these.Read(one.pos) || !those.Read(other.pos)) return std::nullopt;
-  return these.In(those) && those.In(these);
-}
-
-// What ties and pitches need of a "Pos" value, in one pass: whether a
-// position is tied onward, and whether it is one position that can be read,
-// and its number.
-void ScanPos(std::string_view pos, TimedObject& object) {
-  const char* c = pos.data();
-  const char* const end = c + pos.size();
-  int number = 0;
-  bool one = ReadPositionNumber(c, end, number), tied = false;
-  for (; c != end; ++c) {
-    tied = tied || *c == '^';
-    one = one && *c != ',';
-  }
-  object.tied_onward = tied;
-  object.one_pitch = one;
-  object.pitch = number;
-}
-
-}  // namespace
-
-bool IsRhythmToken(std::string_view token) {
-  const TokenKind kind = Classify(token).kind;
-  return kind != TokenKind::kMark && kind != TokenKind::kSlur && kind != TokenKind::kEmpty;
-}
-
-Duration ReadDuration(std::string_view value) {
-  Duration duration;
-  DurTokens tokens;
-  ScanDur(value, duration, tokens);
-  return duration;
-}
-
-Timing ReadTiming(std::string_view line) {
-  const std::string_view type = GetObjectType(line);
-  Fields fields;
-  FindFields(line, 1 + type.size(), KindOf(type), fields);
-  Timing timing{fields.dur, {}, fields.pos, fields.pos2};
-  DurTokens tokens;
-  DurationOf(line, fields, timing.duration, tokens);
-  return timing;
-}
-
-bool ReadPositions(std::string_view value, std::vector<Position>& positions) {
-  return ForEachPosition(value, [&](const Position& position) {
-    positions.push_back(position);
-    return true;
-  });
-}
-
-// ---------------------------------------------------------------------------
-// Timed objects in the order of the clip.
-
-namespace marks {
-
-void TimedReader::StartBar() {
-  onset_ = 0;
-  graces_ = 0;
-  readable_ = true;
-}
-
-void TimedReader::Read(std::string_view line, std::size_t type_end, ObjectKind kind, TimedObject& object) {
-  Fields fields;
-  FindFields(line, type_end, kind, fields);
-  DurTokens dur;
-  DurationOf(line, fields, object.duration, dur);
-  object.sound = kind == ObjectKind::kRest ? Sound::kRest : kind == ObjectKind::kRestChord ? Sound::kRestChord : Sound::kNote;
-  object.marks = object.sound == Sound::kNote && dur.marks;
-  object.slur = dur.slur;
-  object.dur = ValueOf(line, fields.dur);
-  object.pos = ValueOf(line, fields.pos);
-
-  // Its place, and the onset after it.
-  object.place = {onset_, object.duration.grace ? graces_ : UINT32_MAX};
-  if (!object.duration.readable) {
-    readable_ = false;
-  } else if (object.duration.grace) {
-    ++graces_;
-  } else {
-    onset_ += object.duration.ticks;
-    graces_ = 0;
-  }
-
-  // Ties: a position tied in the object before is tied into here, by its
-  // number whatever its accidental.
-  const std::string_view pos = object.pos;
-  ScanPos(pos, object);
-  object.tied_into = false;
-  if (object.one_pitch) {
-    object.tied_into = std::find(tied_.begin(), tied_.end(), object.pitch) != tied_.end();
-  } else if (!tied_.empty()) {
-    ForEachPosition(pos, [&](const Position& position) {
-      object.tied_into = std::find(tied_.begin(), tied_.end(), position.number) != tied_.end();
-      return !object.tied_into;
-    });
-  }
-  tied_.clear();
-  const auto onward = [&](const Position& position) {
-    if (position.tied) tied_.push_back(position.number);
-    return true;
-  };
-  if (object.tied_onward) {
-    if (object.one_pitch) {
-      tied_.push_back(object.pitch);
-    } else {
-      ForEachPosition(pos, onward);
-    }
-  }
-  const std::string_view pos2 = ValueOf(line, fields.pos2);
-  if (HasTie(pos2)) ForEachPosition(pos2, onward);
-  slur_ = dur.slur;
-}
-
-}  // namespace marks
 
 // ---------------------------------------------------------------------------
 // The rules: pure functions of the first bar and one later bar.
 
-namespace {
-
-// The marks of a "Dur" value, joined by commas; without staccato and
-// staccatissimo for a note tied onward.
-std::string MarksOf(std::string_view dur, bool tied_onward = false) {
-  std::string marks;
-  ForEachToken(dur, [&](std::string_view token) {
-    if (Classify(token).kind != TokenKind::kMark || (tied_onward && IsStaccato(token))) return;
-    if (!marks.empty()) marks += ',';
-    marks.append(token);
-  });
-  return marks;
+bool HasSomethingToCopy(const FirstBar& first) {
+  return first.readable && (first.marked || (first.variant == MarksVariant::kMarksAndSlurs && !first.slurs.empty()));
 }
 
-// The first bar: its objects and their marks, its length, the marked span
-// and the slurs that lie inside it.
-FirstBar ReadFirst(const std::vector<std::string>& head, std::size_t start, MarksVariant variant,
-                   marks::TimedReader& reader) {
-  FirstBar first;
-  first.variant = variant;
-  for (std::size_t i = start; i + 1 < head.size(); ++i) {
-    const std::string_view line = head[i];
-    const std::string_view type = GetObjectType(line);
-    const ObjectKind kind = KindOf(type);
-    if (!IsNoteLike(kind)) continue;
-    TimedObject& object = first.objects.emplace_back();
-    reader.Read(line, 1 + type.size(), kind, object);
-    first.marks.push_back(object.marks ? MarksOf(object.dur) : std::string());
-    first.marks_tied_onward.push_back(object.marks ? MarksOf(object.dur, true) : std::string());
-  }
-  first.readable = reader.readable();
-  first.length = reader.onset();
-  std::vector<TimedObject>& objects = first.objects;
-  const std::size_t n = objects.size();
+// Rule 1: the writer's bar.
+bool MarksItsBar(const TimedObject& object) { return !object.rest() && (object.marks || object.slur); }
 
-  const auto marked = [](const TimedObject& object) { return object.marks; };
-  const auto span_first = std::find_if(objects.begin(), objects.end(), marked);
-  const bool any_marks = span_first != objects.end();
-  if (any_marks) {
-    first.span_first = static_cast<std::size_t>(span_first - objects.begin());
-    first.span_last = n - 1 - static_cast<std::size_t>(std::find_if(objects.rbegin(), objects.rend(), marked) -
-                                                        objects.rbegin());
-  }
-  // Copy Marks and Slurs: a run of objects holding "Slur" ends on the object
-  // after it, which must lie inside the bar.
-  if (variant == MarksVariant::kMarksAndSlurs) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!objects[i].slur) continue;
-      std::size_t end = i;
-      while (end < n && objects[end].slur) ++end;
-      if (end < n) first.slurs.push_back({i, end});
-      i = end;
-    }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      first.same_pitches_as_next.push_back(SamePitches(objects[i], objects[i + 1]).value_or(false));
-    }
-  }
-  for (TimedObject& object : objects) object.dur = object.pos = {};  // the head's lines are not kept
-
-  first.idle = !first.readable || (!any_marks && first.slurs.empty());
-  return first;
+bool IsWritersBar(const LaterBar& bar) {
+  return bar.writers_accent || (bar.slur_into && !bar.right_after_first) ||
+         std::any_of(bar.objects.begin(), bar.objects.end(), MarksItsBar);
 }
 
-bool SameShape(const TimedObject& first, const TimedObject& later) {
-  return first.place == later.place && first.duration.Matches(later.duration) && first.sound == later.sound;
+bool HasFirstBarsLength(const FirstBar& first, const LaterBar& bar) {
+  return bar.readable && bar.length == first.length;
 }
 
-}  // namespace
-
-namespace marks {
-
-bool MarksItsBar(const TimedObject& object) { return object.sound == Sound::kNote && (object.marks || object.slur); }
-
-bool TakesNothing(const FirstBar& first, const LaterBar& bar, const TimedReader& reader) {
-  return bar.slur_into || !reader.readable() || reader.onset() > first.length ||
-         (!bar.objects.empty() && MarksItsBar(bar.objects.back()));
-}
-
-}  // namespace marks
-
-namespace {
-
-using marks::MarksItsBar;
-
-// Where a later bar repeats the first bar: objects[first_begin] on of the
-// first bar face bar.objects[later_begin] on, `count` of them.
-struct Repeat {
-  std::size_t first_begin, later_begin, count;
+// Rules 2 and 4: the objects of the first bar whose figure a later bar must
+// repeat, first.objects[begin] up to first.objects[end - 1]; `whole` when
+// the later bar must hold no other timed object.
+struct Span {
+  std::size_t begin, end;
+  bool whole;
 };
 
-// Whether `bar` takes marks, and where it faces the first bar:
-// - the writer has marked none of its notes and chords, and no slur comes
-//   into it;
-// - it has the first bar's length, and over the marked span (with slurs:
-//   from its first timed object to its last) its timed objects are the
-//   first bar's.
-std::optional<Repeat> TakesMarks(const FirstBar& first, const LaterBar& bar) {
-  if (!bar.readable || bar.length != first.length || bar.slur_into) return std::nullopt;
-  if (std::any_of(bar.objects.begin(), bar.objects.end(), MarksItsBar)) return std::nullopt;
-
-  Repeat repeat{0, 0, first.objects.size()};
-  if (first.variant == MarksVariant::kMarks) {
-    const marks::Place begin = first.objects[first.span_first].place, last = first.objects[first.span_last].place;
-    const auto at = [](const TimedObject& object, const marks::Place& place) { return object.place < place; };
-    const auto from = std::lower_bound(bar.objects.begin(), bar.objects.end(), begin, at);
-    const auto to = std::find_if(from, bar.objects.end(), [&](const TimedObject& o) { return last < o.place; });
-    repeat = {first.span_first, static_cast<std::size_t>(from - bar.objects.begin()),
-              first.span_last - first.span_first + 1};
-    if (static_cast<std::size_t>(to - from) != repeat.count) return std::nullopt;
-  } else if (bar.objects.size() != first.objects.size()) {
-    return std::nullopt;
-  }
-  for (std::size_t k = 0; k < repeat.count; ++k) {
-    if (!SameShape(first.objects[repeat.first_begin + k], bar.objects[repeat.later_begin + k])) return std::nullopt;
-  }
-  return repeat;
+Span FigureSpan(const FirstBar& first) {
+  const std::size_t n = first.objects.size();
+  if (first.variant == MarksVariant::kMarksAndSlurs || !first.marked) return {0, n, true};
+  const auto [marked_first, marked_last] = *first.marked;
+  return {marked_first > 0 ? marked_first - 1 : 0, std::min(n, marked_last + 2), false};
 }
 
-// Whether `slur` of the first bar goes into `bar`, which repeats the whole
-// first bar: every object it covers faces a note or chord not tied into,
-// none of its run is tied onward (its end may be), and two neighbours it
-// joins sound the same pitches only where the first bar's two do.
-bool SlurFits(const FirstBar& first, const FirstBar::Slur& slur, const LaterBar& bar) {
-  for (std::size_t i = slur.first; i <= slur.end; ++i) {
+// Where a later bar faces the span: its objects from `later_begin` on, one
+// for each of the span's; or how its figure differs there.
+struct Facing {
+  FigureDifference difference;
+  std::size_t later_begin;
+};
+
+Facing FaceFigure(const FirstBar& first, const LaterBar& bar, const Span& span) {
+  auto from = bar.objects.begin(), to = bar.objects.end();
+  if (!span.whole) {
+    const Place begin = first.objects[span.begin].place, last = first.objects[span.end - 1].place;
+    from = std::partition_point(from, to, [&](const TimedObject& object) { return object.place < begin; });
+    to = std::partition_point(from, to, [&](const TimedObject& object) { return !(last < object.place); });
+  }
+  const std::size_t count = span.end - span.begin;
+  if (static_cast<std::size_t>(to - from) != count) return {FigureDifference::kRhythm, 0};
+  // The rhythm counts before the ties, the ties before the second voice.
+  FigureDifference worst = FigureDifference::kNone;
+  for (std::size_t k = 0; k < count; ++k) {
+    const FigureDifference difference = CompareFigure(first.objects[span.begin + k], from[static_cast<std::ptrdiff_t>(k)]);
+    if (difference != FigureDifference::kNone && (worst == FigureDifference::kNone || difference < worst)) {
+      worst = difference;
+    }
+  }
+  return {worst, static_cast<std::size_t>(from - bar.objects.begin())};
+}
+
+// Rule 3: the pedal.
+bool LeavesOutStaccato(const FirstBar& first, const LaterBar& bar) { return bar.pedal && !first.pedal; }
+
+// The last object a slur covers inside a bar of n objects.
+std::size_t LastCoveredInBar(const Slur& slur, std::size_t n) { return std::min(slur.end, n - 1); }
+
+// The slurs' own conditions: every object a slur covers faces a note or
+// chord not tied into, none of its run is tied onward (its end may be), and
+// two neighbours it joins sound the same pitches only where the first bar's
+// two do, since a slur between equal pitches reads as a tie.
+bool SlurMeetsItsNotes(const FirstBar& first, const Slur& slur, const LaterBar& bar) {
+  const std::size_t last = LastCoveredInBar(slur, bar.objects.size());
+  for (std::size_t i = slur.first; i <= last; ++i) {
     const TimedObject& object = bar.objects[i];
-    if (object.sound != Sound::kNote || object.tied_into) return false;
+    if (object.rest() || object.tied_into) return false;
     if (i < slur.end && object.tied_onward) return false;
   }
-  for (std::size_t i = slur.first; i < slur.end; ++i) {
-    const std::optional<bool> same = SamePitches(bar.objects[i], bar.objects[i + 1]);
+  for (std::size_t i = slur.first; i < last; ++i) {
+    const std::optional<bool> same = SamePitches(bar.objects[i].pos, bar.objects[i + 1].pos);
     if (!same || (*same && !first.same_pitches_as_next[i])) return false;
   }
   return true;
 }
 
-}  // namespace
+// Which way a step goes: up, down or level; none when a position cannot be
+// read.
+std::optional<int> Step(const std::optional<int>& from, const std::optional<int>& to) {
+  if (!from || !to) return std::nullopt;
+  return (*to > *from) - (*to < *from);
+}
 
-namespace marks {
+// Rule 5: the same shape under a slur.
+bool SlurKeepsItsShape(const FirstBar& first, const Slur& slur, const LaterBar& bar) {
+  const std::size_t last = LastCoveredInBar(slur, bar.objects.size());
+  for (std::size_t i = slur.first; i <= last; ++i) {
+    if (bar.objects[i].kind != first.objects[i].kind) return false;
+  }
+  for (std::size_t i = slur.first; i < last; ++i) {
+    const std::optional<int> way = Step(first.highest[i], first.highest[i + 1]);
+    if (!way || way != Step(HighestPosition(bar.objects[i].pos), HighestPosition(bar.objects[i + 1].pos))) return false;
+  }
+  return true;
+}
 
-// The new "Dur" value: the note's own rhythm tokens as they stand, then the
-// marks it is given, then "Slur" when a slur goes on from it. A note of a bar
-// that takes marks has no marks or slur of its own: its tokens, but empty
-// ones, are its rhythm.
-char* Given::WriteDur(std::string_view own, char* out) const {
+// Rule 6: a slur over the bar line ends on the next bar's first timed
+// object, a note or chord not tied into that sounds other pitches than the
+// note before it.
+bool SlurOverBarLineFits(const Slur& slur, const LaterBar& bar, const NextStart& next) {
+  if (slur.end != bar.objects.size()) return true;
+  return next.present && IsNoteOrChord(next.kind) && !next.tied_into &&
+         SamePitches(bar.objects.back().pos, next.pos) == std::optional<bool>(false);
+}
+
+// Rule 7: where slurs meet. Two slurs that meet at one note read as one.
+bool SlurMeetsNoOther(const Slur& slur, const LaterBar& bar, const NextStart& next) {
+  if (slur.first == 0 && bar.slur_ends_on_first) return false;
+  return !(slur.end == bar.objects.size() && next.slur);
+}
+
+// Rule 8: all of the first bar's slurs fit, or the bar takes nothing.
+bool AllSlursFit(const FirstBar& first, const LaterBar& bar, const NextStart& next) {
+  return std::all_of(first.slurs.begin(), first.slurs.end(), [&](const Slur& slur) {
+    return SlurMeetsItsNotes(first, slur, bar) && SlurKeepsItsShape(first, slur, bar) &&
+           SlurOverBarLineFits(slur, bar, next) && SlurMeetsNoOther(slur, bar, next);
+  });
+}
+
+bool InSlurRun(const FirstBar& first, std::size_t at) {
+  return std::any_of(first.slurs.begin(), first.slurs.end(),
+                     [&](const Slur& slur) { return slur.first <= at && at < slur.end; });
+}
+
+Outcome OutcomeOf(FigureDifference difference) {
+  switch (difference) {
+    case FigureDifference::kRhythm: return Outcome::kOtherRhythm;
+    case FigureDifference::kTie: return Outcome::kOtherTie;
+    case FigureDifference::kSecondVoice: return Outcome::kOtherSecondVoice;
+    case FigureDifference::kNone: break;
+  }
+  return Outcome::kTook;
+}
+
+// The rules together, for one later bar (and the first timed object of the
+// bar after it): which of its notes take what. A note tied into takes
+// nothing; one tied onward, or under the pedal (rule 3), no staccato.
+Decision Decide(const FirstBar& first, const LaterBar& bar, const NextStart& next) {
+  if (!HasSomethingToCopy(first)) return Unchanged(Outcome::kNothingToCopy);
+  if (bar.objects.empty()) return Unchanged(Outcome::kNoTimedObjects);
+  if (IsWritersBar(bar)) return Unchanged(Outcome::kWriters);
+  if (!HasFirstBarsLength(first, bar)) return Unchanged(Outcome::kOtherLength);
+  const Span span = FigureSpan(first);
+  const Facing facing = FaceFigure(first, bar, span);
+  if (facing.difference != FigureDifference::kNone) return Unchanged(OutcomeOf(facing.difference));
+  const bool with_slurs = first.variant == MarksVariant::kMarksAndSlurs;
+  if (with_slurs && !AllSlursFit(first, bar, next)) return Unchanged(Outcome::kSlurDoesNotFit);
+
+  Decision decision;
+  const bool no_staccato = LeavesOutStaccato(first, bar);
+  for (std::size_t at = span.begin; at < span.end; ++at) {
+    const std::size_t i = facing.later_begin + (at - span.begin);
+    const TimedObject& note = bar.objects[i];
+    if (note.rest() || note.tied_into) continue;
+    const std::string_view marks =
+        note.tied_onward || no_staccato ? first.marks_without_staccato[at] : first.marks[at];
+    decision.staccato_left_out = decision.staccato_left_out || (no_staccato && marks != first.marks[at]);
+    const bool slur = with_slurs && InSlurRun(first, at);
+    if (!marks.empty() || slur) decision.given.push_back({i, marks, slur});
+  }
+  decision.slur_over_bar_line = with_slurs && !first.slurs.empty() && first.slurs.back().end == first.objects.size();
+  return decision;
+}
+
+// ---------------------------------------------------------------------------
+// Reading the bars.
+
+// The marks of a "Dur" value, joined by commas; with_staccato false leaves
+// staccato and staccatissimo out.
+std::string MarksOf(std::string_view dur, bool with_staccato) {
+  std::string marks;
+  for (std::size_t begin = 0; begin <= dur.size();) {
+    const std::size_t end = std::min(dur.find(',', begin), dur.size());
+    const std::string_view token = dur.substr(begin, end - begin);
+    begin = end + 1;
+    if (token.empty() || token == "Slur" || IsRhythmToken(token) || (!with_staccato && IsStaccato(token))) continue;
+    if (!marks.empty()) marks += ',';
+    marks += token;
+  }
+  return marks;
+}
+
+FirstBar ReadFirst(const std::vector<std::string>& head, std::size_t start, MarksVariant variant,
+                   ClipReader& reader) {
+  FirstBar first;
+  first.variant = variant;
+  reader.StartBar();
+  for (std::size_t i = start; i + 1 < head.size(); ++i) {
+    const std::string_view line = head[i];
+    const std::string_view type = GetObjectType(line);
+    const ObjectKind kind = KindOf(type);
+    if (IsSustainPedal(type)) {
+      reader.ReadPedal(line, 1 + type.size());
+      first.pedal = first.pedal || reader.pedal_down();
+    }
+    if (!IsNoteLike(kind)) continue;
+    TimedObject& object = first.objects.emplace_back();
+    reader.ReadTimed(line, 1 + type.size(), kind, object);
+    first.marks.push_back(object.marks ? MarksOf(object.dur, true) : std::string());
+    first.marks_without_staccato.push_back(object.marks ? MarksOf(object.dur, false) : std::string());
+    first.highest.push_back(HighestPosition(object.pos));
+  }
+  first.readable = reader.readable();
+  first.length = reader.onset();
+  std::vector<TimedObject>& objects = first.objects;
+  const std::size_t n = objects.size();
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    first.same_pitches_as_next.push_back(SamePitches(objects[i].pos, objects[i + 1].pos).value_or(false));
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!objects[i].marks) continue;
+    if (!first.marked) first.marked = {i, i};
+    first.marked->second = i;
+  }
+  // A run of objects holding "Slur" ends on the object after it, or past
+  // the bar line.
+  if (variant == MarksVariant::kMarksAndSlurs) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!objects[i].slur) continue;
+      std::size_t end = i;
+      while (end < n && objects[end].slur) ++end;
+      first.slurs.push_back({i, end});
+      i = end;
+    }
+  }
+  first.slur_onward = n > 0 && objects.back().slur;
+  for (TimedObject& object : objects) object.dur = object.pos = {};  // the head's lines are not kept
+  return first;
+}
+
+// The new "Dur" value of a note that takes marks: its own rhythm tokens as
+// they stand, then the marks it is given, then "Slur" when a slur goes on
+// from it. A note of a bar that takes marks has no marks or slur of its own:
+// its tokens, but empty ones, are its rhythm.
+void AppendDur(std::string& out, std::string_view own, const Given& given) {
   bool first = true;
   const auto put = [&](std::string_view token) {
     if (token.empty()) return;
-    if (!first) *out++ = ',';
-    out = std::copy(token.begin(), token.end(), out);
+    if (!first) out += ',';
+    out += token;
     first = false;
   };
-  ForEachToken(own, put);
-  put(marks);
-  if (slur) put("Slur");
-  return out;
-}
-
-}  // namespace marks
-
-namespace {
-
-// Calls `put(i, given)` with each object i of `bar` that takes something,
-// and what: the marks of the first bar's object at its place (a note tied
-// onward takes no staccato or staccatissimo, one tied into nothing), and
-// with slurs "Slur" where a slur of the first bar that fits goes on from it.
-// `fits` is scratch.
-template <class Put>
-void DecideBar(const FirstBar& first, const LaterBar& bar, std::vector<char>& fits, Put&& put) {
-  const std::optional<Repeat> repeat = TakesMarks(first, bar);
-  if (!repeat) return;
-  fits.resize(first.slurs.size());
-  for (std::size_t s = 0; s < first.slurs.size(); ++s) fits[s] = SlurFits(first, first.slurs[s], bar) ? 1 : 0;
-  for (std::size_t k = 0; k < repeat->count; ++k) {
-    const std::size_t i = repeat->later_begin + k, at = repeat->first_begin + k;
-    const TimedObject& note = bar.objects[i];
-    if (note.sound != Sound::kNote || note.tied_into) continue;
-    bool slur = false;
-    for (std::size_t s = 0; s < first.slurs.size(); ++s) {
-      slur = slur || (fits[s] != 0 && first.slurs[s].first <= at && at < first.slurs[s].end);
-    }
-    const marks::Given given{note.tied_onward ? first.marks_tied_onward[at] : first.marks[at], slur};
-    if (!given.marks.empty() || given.slur) put(i, given);
+  for (std::size_t begin = 0; begin <= own.size();) {
+    const std::size_t end = std::min(own.find(',', begin), own.size());
+    put(own.substr(begin, end - begin));
+    begin = end + 1;
   }
+  put(given.marks);
+  if (given.slur) put("Slur");
 }
 
 }  // namespace
@@ -591,134 +369,237 @@ void DecideBar(const FirstBar& first, const LaterBar& bar, std::vector<char>& fi
 // ---------------------------------------------------------------------------
 // The walk: one later bar at a time.
 
-MarksCopier::MarksCopier(const std::vector<std::string>& head, std::size_t start, MarksVariant variant) {
-  reader_.StartBar();
-  first_ = ReadFirst(head, start, variant, reader_);
-  if (!first_.idle) held_text_.reserve(kMaxBarBytes);
-  StartBar();
-}
+class MarksCopier::Walk {
+ public:
+  Walk(const std::vector<std::string>& head, std::size_t start, MarksVariant variant)
+      : first_(ReadFirst(head, start, variant, reader_)) {}
 
-void MarksCopier::StartBar() {
-  reader_.StartBar();
-  bar_.slur_into = reader_.slur_before();
-  bar_.objects = {};
-  as_is_ = marks::TakesNothing(first_, bar_, reader_);
-}
+  void Take(std::string_view line);
+  void Finish();
+  const std::vector<ReadyLine>& ready() const { return ready_; }
 
-void MarksCopier::Begin() {
+ private:
+  // A later bar, held as its lines until it is decided; its closing line is
+  // its last.
+  struct HeldBar {
+    struct Line {
+      std::size_t begin, size;  // in text
+      std::size_t type_end;
+      ObjectKind kind;
+      std::size_t object = SIZE_MAX;  // in objects, for a timed object
+    };
+    std::string text;
+    std::vector<Line> lines;
+    std::vector<TimedObject> objects;  // read once the bar is complete
+    LaterBar bar;
+    bool timed = false;     // a timed object's line is held
+    bool released = false;  // handed out, and cleared with the next line
+
+    std::string_view LineOf(const Line& line) const { return {text.data() + line.begin, line.size}; }
+    void Append(std::string_view line, std::size_t type_end, ObjectKind kind) {
+      lines.push_back({text.size(), line.size(), type_end, kind});
+      text.append(line);
+      timed = timed || IsNoteLike(kind);
+    }
+    void Clear() {
+      text.clear();
+      lines.clear();
+      objects.clear();
+      bar = {};
+      timed = released = false;
+    }
+  };
+
+  // Clears what went out with the last call.
+  void Begin();
+  // Whether `bars` hold no more than the walk may with `line` added.
+  static bool Holds(std::size_t lines, std::size_t bytes, std::string_view line);
+  // Reads one line of a later bar for what it carries on, and for `bar`.
+  void ReadLine(std::string_view line, std::size_t type_end, ObjectKind kind, TimedObject& slot, LaterBar& bar);
+  // Reads a held bar as the rules see it.
+  void ReadBar(HeldBar& held);
+  // A slur of the first bar goes over its bar line, so a later bar waits for
+  // the first timed object of the bar after it.
+  bool WaitsForNextBar() const {
+    return first_.variant == MarksVariant::kMarksAndSlurs && !first_.slurs.empty() &&
+           first_.slurs.back().end == first_.objects.size();
+  }
+  void Complete();
+  void DecidePending(const NextStart& next);
+  // The held lines of a bar go out, the changed ones anew.
+  void Release(HeldBar& held, const Decision& decision);
+  std::string_view ChangedLine(std::string_view line, std::string_view dur, const Given& given);
+  // The bar being held outgrew what is held: it goes out as it is, the rest
+  // of it as it comes.
+  void Overflow(std::string_view line, std::size_t type_end, ObjectKind kind);
+  void PassOn(std::string_view line, std::size_t type_end, ObjectKind kind);
+
+  ClipReader reader_;
+  FirstBar first_;
+  HeldBar bars_[2];
+  HeldBar* current_ = &bars_[0];  // the bar being read
+  HeldBar* pending_ = nullptr;    // a complete bar waiting for the next bar's first timed object
+  bool passing_ = false;          // the current bar goes out as it comes
+  bool right_after_first_ = true;   // the next bar read is the one right after the first bar
+  bool slur_ends_on_next_ = false;  // a slur was copied onto the next timed object
+  TimedObject passing_object_;
+  std::vector<ReadyLine> ready_;
+  std::deque<std::string> changed_;  // the changed lines of ready_; a deque keeps them in place
+  std::size_t changed_used_ = 0;
+};
+
+void MarksCopier::Walk::Begin() {
   ready_.clear();
-  if (released_) {
-    held_.clear();
-    held_text_.clear();
-    released_ = false;
+  changed_used_ = 0;
+  for (HeldBar& held : bars_) {
+    if (held.released) held.Clear();
   }
 }
 
-bool MarksCopier::Take(std::string_view line) {
+bool MarksCopier::Walk::Holds(std::size_t lines, std::size_t bytes, std::string_view line) {
+  return lines < kMaxBarLines && bytes + line.size() <= kMaxBarBytes;
+}
+
+void MarksCopier::Walk::Take(std::string_view line) {
   Begin();
   const std::string_view type = GetObjectType(line);
+  const std::size_t type_end = 1 + type.size();
   const ObjectKind kind = KindOf(type);
-  if (kind == ObjectKind::kBar || kind == ObjectKind::kEmpty) {
-    EndBar();
-    StartBar();
-    if (ready_.empty()) return true;
-    ready_.push_back({line, LineFate::kKept});
-    return false;
+  const bool closes = kind == ObjectKind::kBar || kind == ObjectKind::kEmpty;
+  if (passing_) {
+    PassOn(line, type_end, kind);
+    passing_ = !closes;
+    return;
   }
-  const bool timed = IsNoteLike(kind);
-  if (as_is_) {
-    if (timed) reader_.Read(line, 1 + type.size(), kind, passing_);
-    return true;
+  if (pending_ != nullptr && IsNoteLike(kind) && !current_->timed) {
+    TimedObject object;
+    reader_.Peek(line, type_end, kind, object);
+    NextStart next;
+    next.present = true;
+    next.kind = kind;
+    next.tied_into = object.tied_into;
+    next.slur = object.slur;
+    next.pos = object.pos;
+    DecidePending(next);
   }
-  HeldLine held{held_text_.size(), line.size()};
-  if (timed) {
-    TimedObject& object = NextObject();
-    reader_.Read(line, 1 + type.size(), kind, object);
-    if (marks::TakesNothing(first_, bar_, reader_)) return GoesAsItIs(line);
-    if (!Holds(line)) return GoesAsItIs(line);
-    // Its views go with its line into the held text.
-    const char* const moved = held_text_.data() + held.begin;
-    object.dur = {moved + (object.dur.data() - line.data()), object.dur.size()};
-    object.pos = {moved + (object.pos.data() - line.data()), object.pos.size()};
-    held.object = bar_.objects.size() - 1;
-  } else if (!Holds(line)) {
-    return GoesAsItIs(line);
-  }
-  held_text_.append(line);
-  held_.push_back(held);
-  return false;
-}
-
-TimedObject& MarksCopier::NextObject() {
-  const std::size_t count = bar_.objects.size();
-  if (count == objects_.size()) objects_.emplace_back();
-  bar_.objects = {objects_.data(), count + 1};
-  return objects_[count];
-}
-
-bool MarksCopier::Holds(std::string_view line) const {
-  return held_.size() < kMaxBarLines && held_text_.size() + line.size() <= kMaxBarBytes;
-}
-
-// The bar takes nothing, or is too long to hold: what is held of it goes
-// out now, and the rest of it as it comes.
-bool MarksCopier::GoesAsItIs(std::string_view line) {
-  as_is_ = true;
-  Release();
-  if (ready_.empty()) return true;
-  ready_.push_back({line, LineFate::kKept});
-  return false;
-}
-
-void MarksCopier::Finish() {
-  Begin();
-  EndBar();
-}
-
-// The held bar, decided: each note that takes marks gets its new "Dur"
-// value.
-void MarksCopier::EndBar() {
-  changes_.clear();
-  if (!as_is_ && !bar_.objects.empty()) {
-    bar_.readable = reader_.readable();
-    bar_.length = reader_.onset();
-    DecideBar(first_, bar_, fits_,
-              [&](std::size_t object, const marks::Given& given) { changes_.push_back({object, given}); });
-  }
-  Release();
-}
-
-void MarksCopier::Release() {
-  if (held_.empty()) return;
-  // A changed line is at most its old line and the room its new "Dur" value
-  // may take: room for all of them is made at once, so that the views of
-  // ready_ stay valid.
-  const std::size_t room =
-      std::accumulate(changes_.begin(), changes_.end(), held_text_.size(), [&](std::size_t sum, const Change& change) {
-        return sum + change.given.MostSize(bar_.objects[change.object].dur);
-      });
-  new_text_.resize(room);
-  char* out = new_text_.data();
-  const std::string_view text = held_text_;
-  auto change = changes_.begin();
-  for (const HeldLine& held : held_) {
-    const std::string_view line = text.substr(held.begin, held.size);
-    if (change == changes_.end() || held.object != change->object) {
-      ready_.push_back({line, LineFate::kKept});
-      continue;
+  if (!closes) {
+    if (pending_ != nullptr && !Holds(pending_->lines.size() + current_->lines.size(),
+                                      pending_->text.size() + current_->text.size(), line)) {
+      DecidePending({});
     }
-    const std::string_view dur = bar_.objects[change->object].dur;
-    const auto dur_begin = static_cast<std::size_t>(dur.data() - line.data());
-    char* const begin = out;
-    out = std::copy_n(line.data(), dur_begin, out);
-    out = change->given.WriteDur(dur, out);
-    out = std::copy(line.begin() + static_cast<std::ptrdiff_t>(dur_begin + dur.size()), line.end(), out);
-    ready_.push_back({{begin, static_cast<std::size_t>(out - begin)}, LineFate::kChanged});
-    ++change;
+    if (!Holds(current_->lines.size(), current_->text.size(), line)) {
+      Overflow(line, type_end, kind);
+      return;
+    }
   }
-  changes_.clear();
-  released_ = true;
+  current_->Append(line, type_end, kind);
+  if (closes) Complete();
 }
+
+void MarksCopier::Walk::Finish() {
+  Begin();
+  if (passing_) return;
+  if (pending_ != nullptr) DecidePending({});
+  ReadBar(*current_);
+  Release(*current_, Decide(first_, current_->bar, {}));
+}
+
+void MarksCopier::Walk::ReadLine(std::string_view line, std::size_t type_end, ObjectKind kind, TimedObject& slot,
+                                 LaterBar& bar) {
+  if (IsNoteLike(kind)) {
+    reader_.ReadTimed(line, type_end, kind, slot);
+    return;
+  }
+  const std::string_view type = kind == ObjectKind::kEmpty ? std::string_view() : line.substr(1, type_end - 1);
+  if (IsSustainPedal(type)) {
+    reader_.ReadPedal(line, type_end);
+    bar.pedal = bar.pedal || reader_.pedal_down();
+  }
+  bar.writers_accent = bar.writers_accent || IsWritersAccent(line, type);
+}
+
+void MarksCopier::Walk::ReadBar(HeldBar& held) {
+  LaterBar& bar = held.bar;
+  reader_.StartBar();
+  bar.right_after_first = right_after_first_;
+  bar.slur_into = reader_.slur_before();
+  bar.pedal = reader_.pedal_down();
+  bar.slur_ends_on_first = right_after_first_ ? first_.slur_onward : slur_ends_on_next_;
+  right_after_first_ = slur_ends_on_next_ = false;
+  for (HeldBar::Line& line : held.lines) {
+    TimedObject* slot = &passing_object_;
+    if (IsNoteLike(line.kind)) {
+      line.object = held.objects.size();
+      slot = &held.objects.emplace_back();
+    }
+    ReadLine(held.LineOf(line), line.type_end, line.kind, *slot, bar);
+  }
+  bar.objects = held.objects;
+  bar.readable = reader_.readable();
+  bar.length = reader_.onset();
+}
+
+void MarksCopier::Walk::Complete() {
+  if (pending_ != nullptr) DecidePending({});  // the bar after it holds no timed object
+  ReadBar(*current_);
+  if (WaitsForNextBar() && !current_->objects.empty()) {
+    pending_ = current_;
+    current_ = current_ == &bars_[0] ? &bars_[1] : &bars_[0];
+    return;
+  }
+  Release(*current_, Decide(first_, current_->bar, {}));
+}
+
+void MarksCopier::Walk::DecidePending(const NextStart& next) {
+  Release(*pending_, Decide(first_, pending_->bar, next));
+  pending_ = nullptr;
+}
+
+void MarksCopier::Walk::Release(HeldBar& held, const Decision& decision) {
+  slur_ends_on_next_ = decision.slur_over_bar_line;
+  auto given = decision.given.begin();
+  for (const HeldBar::Line& line : held.lines) {
+    const std::string_view text = held.LineOf(line);
+    if (given != decision.given.end() && given->object == line.object) {
+      ready_.push_back({ChangedLine(text, held.objects[line.object].dur, *given), LineFate::kChanged});
+      ++given;
+    } else {
+      ready_.push_back({text, LineFate::kKept});
+    }
+  }
+  held.released = true;
+}
+
+std::string_view MarksCopier::Walk::ChangedLine(std::string_view line, std::string_view dur, const Given& given) {
+  if (changed_used_ == changed_.size()) changed_.emplace_back();
+  std::string& changed = changed_[changed_used_++];
+  const auto dur_begin = static_cast<std::size_t>(dur.data() - line.data());
+  changed.assign(line.substr(0, dur_begin));
+  AppendDur(changed, dur, given);
+  changed.append(line.substr(dur_begin + dur.size()));
+  return changed;
+}
+
+void MarksCopier::Walk::Overflow(std::string_view line, std::size_t type_end, ObjectKind kind) {
+  if (pending_ != nullptr) DecidePending({});
+  ReadBar(*current_);
+  Release(*current_, Unchanged(Outcome::kTooLong));
+  PassOn(line, type_end, kind);
+  passing_ = true;
+}
+
+void MarksCopier::Walk::PassOn(std::string_view line, std::size_t type_end, ObjectKind kind) {
+  LaterBar passing;
+  ReadLine(line, type_end, kind, passing_object_, passing);
+  ready_.push_back({line, LineFate::kKept});
+}
+
+MarksCopier::MarksCopier(const std::vector<std::string>& head, std::size_t start, MarksVariant variant)
+    : walk_(std::make_unique<Walk>(head, start, variant)) {}
+MarksCopier::~MarksCopier() = default;
+void MarksCopier::Take(std::string_view line) { walk_->Take(line); }
+void MarksCopier::Finish() { walk_->Finish(); }
+const std::vector<MarksCopier::ReadyLine>& MarksCopier::ready() const { return walk_->ready(); }
 
 bool CopyMarks(ClipLineList& list, MarksVariant variant) {
   return detail::WalkInPlace(list, [&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit); });

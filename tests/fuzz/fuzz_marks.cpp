@@ -6,8 +6,10 @@
 // marks go where, with the clip read by the tests' own oracle: a changed line
 // is a note or chord whose "Dur" value alone changed, keeping every token it
 // had, in front, and gaining marks (and with slurs "Slur") only; a bar whose
-// writer marked a note or chord in it comes out as it went in; Copy Marks
-// adds no slur, and Copy Marks and Slurs none over a tie.
+// writer marked a note or chord in it, or holds a sforzando, comes out as it
+// went in; no staccato goes under the pedal that the first bar does not
+// have; Copy Marks adds no slur, and Copy Marks and Slurs none over a tie
+// and none that meets another at one note.
 #include <algorithm>
 
 #include "cliplines.h"
@@ -39,37 +41,78 @@ void CheckChanged(std::string_view before, std::string_view after, std::size_t a
   }
 }
 
-// The later bars of the input, each checked against the result: a bar with
-// a mark or slur of its writer's stays as it was, and a slur added never
-// starts on a note tied onward or tied into, nor ends on one tied into.
-void CheckBars(const Lines& input, const Lines& out, std::size_t closing) {
+// The later bars of the input, each checked against the result:
+// - a bar with a mark or slur of its writer's, or a sforzando, stays as it
+//   was;
+// - a bar under the sustain pedal gains no staccato unless the first bar is
+//   under it;
+// - a slur added never starts on a note tied onward or tied into, nor on one
+//   where another slur ends; it never ends on a note tied into, nor on one
+//   where the writer's slur starts; it ends inside its bar, or on the first
+//   timed object of the next bar.
+void CheckBars(const Lines& input, const Lines& out, std::size_t start, std::size_t closing) {
   std::string_view timed_before;  // the timed object before the line
-  for (std::size_t i = 0; i <= closing; ++i) {
+  bool pedal = false, first_pedal = false;
+  for (std::size_t i = start; i <= closing; ++i) {
     if (oracle::IsTimed(oracle::TypeOf(input[i]))) timed_before = input[i];
+    if (oracle::IsPedalMark(input[i])) pedal = oracle::PutsPedalDown(input[i]);
+    first_pedal = first_pedal || oracle::PutsPedalDown(input[i]);
   }
+  std::string_view slurred;  // the timed object before, when it gained a slur
+  std::size_t slurred_bar = 0;
   std::size_t bar = closing + 1;
   while (bar < input.size()) {
     std::size_t end = bar;
     while (end < input.size() && !oracle::EndsABar(input[end])) ++end;
-    const bool marked = std::any_of(input.begin() + static_cast<std::ptrdiff_t>(bar),
-                                    input.begin() + static_cast<std::ptrdiff_t>(end), [](const std::string& line) {
-                                      return oracle::IsNoteOrChord(oracle::TypeOf(line)) && oracle::HasMarkOrSlur(line);
-                                    });
-    std::string_view slurred;  // the note before, when it gained a slur
+    const auto in_bar = [&](auto&& test) {
+      return std::any_of(input.begin() + static_cast<std::ptrdiff_t>(bar),
+                         input.begin() + static_cast<std::ptrdiff_t>(end), test);
+    };
+    const bool marked = in_bar([](const std::string& line) {
+      return (oracle::IsNoteOrChord(oracle::TypeOf(line)) && oracle::HasMarkOrSlur(line)) ||
+             oracle::IsWritersAccent(line);
+    });
+    const bool under_pedal = pedal || in_bar([](const std::string& line) { return oracle::PutsPedalDown(line); });
+    bool timed = false;  // a timed object came in the bar
     for (std::size_t i = bar; i < end; ++i) {
       Check(!marked || out[i] == input[i], "a bar its writer marked stays as it was", i);
+      if (oracle::IsPedalMark(input[i])) pedal = oracle::PutsPedalDown(input[i]);
+      if (out[i] != input[i] && under_pedal && !first_pedal) {
+        const std::vector<std::string_view> tokens = oracle::DurTokens(out[i]);
+        Check(std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(oracle::DurTokens(input[i]).size()),
+                           tokens.end(), oracle::IsStaccato),
+              "no staccato goes under the pedal", i);
+      }
       if (!oracle::IsTimed(oracle::TypeOf(input[i]))) continue;
-      if (!slurred.empty()) Check(!oracle::TiedInto(slurred, input[i]), "no slur ends on a note tied into", i);
-      slurred = {};
-      if (oracle::HasSlur(out[i]) && !oracle::HasSlur(input[i])) {
+      const bool gains = oracle::HasSlur(out[i]) && !oracle::HasSlur(input[i]);
+      if (!slurred.empty()) {
+        Check(!oracle::TiedInto(slurred, input[i]), "no slur ends on a note tied into", i);
+        Check(!oracle::HasSlur(input[i]), "no slur added ends where the writer's starts", i);
+        Check(slurred_bar == bar || (!timed && !gains), "a slur added ends in its bar or on the next bar's first note",
+              i);
+      }
+      if (gains) {
         Check(!oracle::TiedOnward(input[i]), "no slur starts on a note tied onward", i);
         Check(timed_before.empty() || !oracle::TiedInto(timed_before, input[i]), "no slur starts on a note tied into",
               i);
-        slurred = input[i];
+        Check(slurred.empty() || slurred_bar == bar, "no slur added starts where another ends", i);
+        Check(timed_before.empty() || !oracle::HasSlur(timed_before), "no slur added starts where the writer's ends",
+              i);
       }
+      slurred = gains ? std::string_view(input[i]) : std::string_view();
+      slurred_bar = bar;
       timed_before = input[i];
+      timed = true;
     }
-    Check(slurred.empty(), "a slur added ends inside its bar", end);
+    if (end < input.size() && !slurred.empty() && slurred_bar == bar) {
+      // It goes on over the bar line: a timed object must follow.
+      bool follows = false;
+      for (std::size_t i = end + 1; i < input.size() && !oracle::EndsABar(input[i]); ++i) {
+        follows = follows || oracle::IsTimed(oracle::TypeOf(input[i]));
+      }
+      Check(follows, "a slur over the bar line ends on a timed object", end);
+    }
+    Check(end < input.size() || slurred.empty() || slurred_bar != bar, "a slur added ends inside the clip", end);
     bar = end + 1;
   }
 }
@@ -94,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           CheckChanged(before, after, at, variant);
         },
         [](std::string_view, std::size_t at) { Check(false, "nothing is inserted", at); });
-    CheckBars(input, out, closing);
+    CheckBars(input, out, start, closing);
 
     Lines again = list;
     Check(CopyMarks(again, variant), "the result is walked again");

@@ -168,4 +168,18 @@ inline bool TiedOnward(std::string_view line) {
   return Field(line, "Pos").value_or("").find('^') != std::string_view::npos;
 }
 
+// A sustain pedal mark: down, or up with "Status:Released".
+inline bool IsPedalMark(std::string_view line) { return TypeOf(line) == "SustainPedal"; }
+inline bool PutsPedalDown(std::string_view line) {
+  return IsPedalMark(line) && Field(line, "Status").value_or("") != "Released";
+}
+
+// A sforzando or rinforzando, the writer's own accent.
+inline bool IsWritersAccent(std::string_view line) {
+  const std::string_view style = Field(line, "Style").value_or("");
+  return TypeOf(line) == "DynamicVariance" && (style == "Sforzando" || style == "Rinforzando");
+}
+
+inline bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
+
 }  // namespace brevant::oracle

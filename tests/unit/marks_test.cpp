@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "figure.h"
 #include "marks_oracle.h"
 #include "walk_cases.h"
 
@@ -242,25 +243,33 @@ const MarksCase kMarksCases[] = {
      {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
       "|Note|Dur:4th,Tenuto|Pos:3", "|Bar", "|Note|Dur:Half|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
       "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:8th|Pos:4", "|Bar"}},
-    // The marked span is the two eighths at 192 and 288. Copy Marks wants
-    // only them repeated, whatever stands around them; with slurs the whole
-    // bar must repeat, so none of these bars changes.
-    {"OnlyTheMarkedSpanMustRepeat",
-     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:Half|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
-      "|Note|Dur:8th|Pos:7", "|Note|Dur:Half|Pos:8", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
-      "|Note|Dur:Half|Pos:6", "|Bar", "|Rest|Dur:4th", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
-      "|Note|Dur:4th|Pos:7", "|Note|Dur:4th|Pos:8", E},
-     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:Half|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th,Staccato|Pos:6",
-      "|Note|Dur:8th,Staccato|Pos:7", "|Note|Dur:Half|Pos:8", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
-      "|Note|Dur:Half|Pos:6", "|Bar", "|Rest|Dur:4th", "|Note|Dur:8th,Staccato|Pos:5",
-      "|Note|Dur:8th,Staccato|Pos:6", "|Note|Dur:4th|Pos:7", "|Note|Dur:4th|Pos:8", E},
-     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:Half|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
-      "|Note|Dur:8th|Pos:7", "|Note|Dur:Half|Pos:8", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
-      "|Note|Dur:Half|Pos:6", "|Bar", "|Rest|Dur:4th", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
-      "|Note|Dur:4th|Pos:7", "|Note|Dur:4th|Pos:8", E}},
+    // The marked span is the staccato at 576; the quarter at 384 before it and
+    // the eighth at 672 after it widen it. Copy Marks wants only that repeated,
+    // whatever stands before: a bar whose beat 1 differs takes the staccato, a run
+    // of eighths (where the lone staccato would land on the seventh) does not.
+    // With slurs the whole bar must repeat.
+    {"TheSpanAndOneObjectOnEachSideMustRepeat",
+     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:8th,Staccato|Pos:3",
+      "|Note|Dur:8th|Pos:4", "|Bar", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3",
+      "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:Half|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:8th|Pos:8", "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:1",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", E},
+     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:8th,Staccato|Pos:3",
+      "|Note|Dur:8th|Pos:4", "|Bar", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3",
+      "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:Half|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th,Staccato|Pos:7",
+      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:8th|Pos:8", "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:1",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Staccato|Pos:4", "|Note|Dur:8th|Pos:5", E},
+     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:8th,Staccato|Pos:3",
+      "|Note|Dur:8th|Pos:4", "|Bar", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3",
+      "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:Half|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th|Pos:7",
+      "|Note|Dur:8th|Pos:8", "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:1",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Staccato|Pos:4", "|Note|Dur:8th|Pos:5", E}},
     // First bar: 0 (288), 288 (96), 384 (168), 552 (24).
     {"DotsAndDoubleDots",
      {H, "|Note|Dur:4th,Dotted,Staccato|Pos:0", "|Note|Dur:8th,Accent|Pos:1", "|Note|Dur:8th,DblDotted,Tenuto|Pos:2",
@@ -284,50 +293,128 @@ const MarksCase kMarksCases[] = {
       "|Note|Dur:8th,Triplet=First,Staccato|Pos:4", "|Note|Dur:8th,Triplet,Staccato|Pos:5",
       "|Note|Dur:8th,Triplet=End,Accent|Pos:6", "|Note|Dur:4th,Tenuto|Pos:7", "|Bar",
       "|Note|Dur:4th,Triplet=First|Pos:4", "|Note|Dur:8th,Triplet=End|Pos:5", "|Note|Dur:4th|Pos:6", E}},
-    // A grace note takes no time; the k-th grace note at an onset faces the
-    // k-th one of the first bar there, whatever its note value. The span
-    // runs from the accent to the staccato, the grace note before beat 2
-    // included; the grace notes before it do not count. With slurs the
-    // whole bar, grace notes and all, must repeat.
+    // A grace note takes no time; the k-th grace note at an onset faces the k-th
+    // one of the first bar there, whatever its note value. The span runs from the
+    // accent to the staccato, the grace note before beat 2 included, and takes in
+    // the grace note before beat 1: a bar with two grace notes there, or none,
+    // takes nothing. With slurs the whole bar, grace notes and all, must repeat.
     {"GraceNotesCountApart",
      {H, "|Note|Dur:16th,Grace,Slur|Pos:5", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:16th,Grace,Tenuto|Pos:4",
       "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Grace|Pos:1", "|Note|Dur:8th,Grace|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:4th|Pos:1",
+      "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:8th,Grace|Pos:3",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:4th|Pos:1",
       "|Note|Dur:4th|Pos:2", E},
      {H, "|Note|Dur:16th,Grace,Slur|Pos:5", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:16th,Grace,Tenuto|Pos:4",
       "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Grace|Pos:1", "|Note|Dur:8th,Grace|Pos:2",
-      "|Note|Dur:4th,Accent|Pos:3", "|Note|Dur:8th,Grace,Tenuto|Pos:4", "|Note|Dur:4th,Staccato|Pos:5", "|Bar",
+      "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:8th,Grace|Pos:3",
+      "|Note|Dur:4th,Accent|Pos:2", "|Note|Dur:8th,Grace,Tenuto|Pos:4", "|Note|Dur:4th,Staccato|Pos:5", "|Bar",
       "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", E},
      {H, "|Note|Dur:16th,Grace,Slur|Pos:5", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:16th,Grace,Tenuto|Pos:4",
       "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Grace|Pos:1", "|Note|Dur:8th,Grace|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:4th|Pos:1",
-      "|Note|Dur:4th|Pos:2", E}},
+      "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|Note|Dur:8th,Grace,Slur|Pos:3", "|Note|Dur:4th,Accent|Pos:2", "|Note|Dur:8th,Grace,Tenuto|Pos:4",
+      "|Note|Dur:4th,Staccato|Pos:5", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", E}},
 
-    // A note or chord with any position tied into is the continuation of
-    // the note before it, across a bar line too (the first bar's last note
-    // included): it keeps its text. Every position counts by its number,
-    // from "Pos" or "Pos2". A rest where the first bar has a note keeps
-    // the last bar as it is.
+    // A note or chord tied into is the note before it held on: it keeps its
+    // text, and the note tied onward takes no staccato. A bar takes marks only
+    // with the first bar's ties: a position is tied by its number, accidentals
+    // left out, a chord's at any of its positions. A tie elsewhere is another
+    // figure.
     {"TiedIntoKeepsItsText",
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Staccato|Pos:#2^", "|Bar", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Bar", "|Chord|Dur:4th|Pos:1^,3^", "|Chord|Dur:4th|Pos:n1,3", "|Bar",
-      "|Chord|Dur:4th|Pos:-1^,1", "|Chord|Dur:4th|Pos:-1,1", "|Bar", "|Chord|Dur:4th|Pos:0|Dur2:4th|Pos2:4^",
-      "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:5^", "|Rest|Dur:4th", "|Bar"},
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Staccato|Pos:#2^", "|Bar", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Chord|Dur:4th,Accent|Pos:1^,3^", "|Chord|Dur:4th|Pos:n1,3", "|Bar",
-      "|Chord|Dur:4th,Accent|Pos:-1^,1", "|Chord|Dur:4th|Pos:-1,1", "|Bar",
-      "|Chord|Dur:4th,Accent|Pos:0|Dur2:4th|Pos2:4^", "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:5^",
-      "|Rest|Dur:4th", "|Bar"}},
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Staccato|Pos:2^", "|Note|Dur:4th,Tenuto|Pos:2",
+      "|Note|Dur:4th,Accent|Pos:3", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4",
+      "|Note|Dur:4th|Pos:5", "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3^,5", "|Chord|Dur:4th|Pos:n3,6",
+      "|Chord|Dur:4th|Pos:7", "|Bar", "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:4",
+      "|Note|Dur:4th|Pos:5", E},
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Staccato|Pos:2^", "|Note|Dur:4th,Tenuto|Pos:2",
+      "|Note|Dur:4th,Accent|Pos:3", "|Bar", "|Note|Dur:4th,Accent|Pos:1", "|Note|Dur:4th|Pos:4^",
+      "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Accent|Pos:5", "|Bar", "|Chord|Dur:4th,Accent|Pos:1,3",
+      "|Chord|Dur:4th|Pos:3^,5", "|Chord|Dur:4th|Pos:n3,6", "|Chord|Dur:4th,Accent|Pos:7", "|Bar",
+      "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E}},
+    // The first bar ties its fourth chord to its fifth: a run of plain eighths
+    // is another figure and takes none of its accents; the same tied figure on
+    // other chords takes them all.
+    {"ATiedChordFigureIsNoRunOfEighths",
+     {H, "|Chord|Dur:8th,Accent|Pos:1,3", "|Chord|Dur:8th|Pos:1,3", "|Chord|Dur:8th|Pos:1,3",
+      "|Chord|Dur:8th,Accent|Pos:1^,3^", "|Chord|Dur:8th|Pos:1,3", "|Chord|Dur:8th,Accent|Pos:1,3",
+      "|Chord|Dur:8th|Pos:1,3", "|Chord|Dur:8th|Pos:1,3", "|Bar", "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:0", "|Bar", "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th|Pos:2,4",
+      "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th|Pos:2^,4^", "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th|Pos:2,4",
+      "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th|Pos:2,4", E},
+     {H, "|Chord|Dur:8th,Accent|Pos:1,3", "|Chord|Dur:8th|Pos:1,3", "|Chord|Dur:8th|Pos:1,3",
+      "|Chord|Dur:8th,Accent|Pos:1^,3^", "|Chord|Dur:8th|Pos:1,3", "|Chord|Dur:8th,Accent|Pos:1,3",
+      "|Chord|Dur:8th|Pos:1,3", "|Chord|Dur:8th|Pos:1,3", "|Bar", "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:0", "|Bar", "|Chord|Dur:8th,Accent|Pos:2,4", "|Chord|Dur:8th|Pos:2,4",
+      "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th,Accent|Pos:2^,4^", "|Chord|Dur:8th|Pos:2,4",
+      "|Chord|Dur:8th,Accent|Pos:2,4", "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th|Pos:2,4", E}},
+    // A bar whose last note is tied onward, or whose first is tied into from
+    // the bar before, is another figure than a first bar without ties: it takes
+    // none of the accents, not three of the four.
+    {"ABarTiedIntoOrOnwardTakesNothing",
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Note|Dur:4th,Accent|Pos:2",
+      "|Note|Dur:4th,Accent|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
+      "|Note|Dur:4th|Pos:7^", "|Bar", "|Note|Dur:4th|Pos:7", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:5",
+      "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
+      "|Note|Dur:4th|Pos:7", E},
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Note|Dur:4th,Accent|Pos:2",
+      "|Note|Dur:4th,Accent|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
+      "|Note|Dur:4th|Pos:7^", "|Bar", "|Note|Dur:4th|Pos:7", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:5",
+      "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:4th,Accent|Pos:5",
+      "|Note|Dur:4th,Accent|Pos:6", "|Note|Dur:4th,Accent|Pos:7", E}},
     // A note or chord tied onward at any position takes no staccato or
-    // staccatissimo, and takes the other marks.
+    // staccatissimo, and takes the other marks. The first bar's last note is tied
+    // into the next bar, whose first note is then tied into: another figure.
     {"TiedOnwardTakesNoStaccato",
-     {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2^",
-      "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:4th,Staccatissimo,Staccato,Slur|Pos:3^", "|Note|Dur:4th|Pos:b7^",
-      "|Bar", "|Chord|Dur:4th|Pos:4^,5", "|Note|Dur:4th|Pos:6", E},
-     {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo|Pos:1", "|Bar",
-      "|Note|Dur:4th,Accent|Pos:2^", "|Note|Dur:4th|Pos:2", "|Bar",
-      "|Note|Dur:4th,Staccatissimo,Staccato,Slur|Pos:3^", "|Note|Dur:4th|Pos:b7^", "|Bar",
-      "|Chord|Dur:4th,Accent|Pos:4^,5", "|Note|Dur:4th,Staccatissimo|Pos:6", E}},
+     {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo,Tenuto|Pos:1^", "|Bar",
+      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:b7^", "|Bar",
+      "|Chord|Dur:4th|Pos:4,5", "|Chord|Dur:4th|Pos:6^,8", E},
+     {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo,Tenuto|Pos:1^", "|Bar",
+      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:4th,Staccato,Accent|Pos:3",
+      "|Note|Dur:4th,Tenuto|Pos:b7^", "|Bar", "|Chord|Dur:4th,Staccato,Accent|Pos:4,5",
+      "|Chord|Dur:4th,Tenuto|Pos:6^,8", E}},
+    // A chord's second voice ("Dur2") is part of its figure: a chord with a
+    // second voice of another duration, or with none, faces another figure.
+    {"ASecondVoiceOfAnotherDurationIsAnotherFigure",
+     {H, "|Chord|Dur:4th,Accent|Pos:1|Dur2:Half|Pos2:5", "|Chord|Dur:4th,Accent|Pos:2", "|Bar",
+      "|Chord|Dur:4th|Pos:3|Dur2:4th|Pos2:6", "|Chord|Dur:4th|Pos:4", "|Bar", "|Chord|Dur:4th|Pos:3",
+      "|Chord|Dur:4th|Pos:4", "|Bar", "|Chord|Dur:4th|Pos:3|Dur2:Half|Pos2:6", "|Chord|Dur:4th|Pos:4", E},
+     {H, "|Chord|Dur:4th,Accent|Pos:1|Dur2:Half|Pos2:5", "|Chord|Dur:4th,Accent|Pos:2", "|Bar",
+      "|Chord|Dur:4th|Pos:3|Dur2:4th|Pos2:6", "|Chord|Dur:4th|Pos:4", "|Bar", "|Chord|Dur:4th|Pos:3",
+      "|Chord|Dur:4th|Pos:4", "|Bar", "|Chord|Dur:4th,Accent|Pos:3|Dur2:Half|Pos2:6", "|Chord|Dur:4th,Accent|Pos:4", E}},
+    // A bar under the sustain pedal takes no staccato or staccatissimo when the
+    // first bar is played dry: the pedal goes down in it, or is still down from
+    // before. It takes its other marks; after the release the staccatos come
+    // back.
+    {"TheSustainPedalKeepsStaccatosOut",
+     {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo|Pos:1", "|Bar", "|SustainPedal|Pos:-9",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
+      "|SustainPedal|Status:Released|Pos:-9", "|Bar", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", E},
+     {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo|Pos:1", "|Bar", "|SustainPedal|Pos:-9",
+      "|Note|Dur:4th,Accent|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th,Accent|Pos:4",
+      "|Note|Dur:4th|Pos:5", "|SustainPedal|Status:Released|Pos:-9", "|Bar", "|Note|Dur:4th,Staccato,Accent|Pos:6",
+      "|Note|Dur:4th,Staccatissimo|Pos:7", E}},
+    // A first bar with the pedal down at any point in it gives its staccatos to
+    // bars under the pedal too.
+    {"AFirstBarUnderThePedalGivesItsStaccatos",
+     {H, "|SustainPedal|Pos:-9", "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Staccato|Pos:1",
+      "|SustainPedal|Status:Released|Pos:-9", "|Bar", "|SustainPedal|Pos:-9", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
+     {H, "|SustainPedal|Pos:-9", "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Staccato|Pos:1",
+      "|SustainPedal|Status:Released|Pos:-9", "|Bar", "|SustainPedal|Pos:-9", "|Note|Dur:4th,Staccato|Pos:2",
+      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:4th,Staccato|Pos:4", "|Note|Dur:4th,Staccato|Pos:5", E}},
+    // A sforzando or rinforzando is the writer's own accent: its bar stays as
+    // it is. A crescendo is no accent.
+    {"ASforzandoKeepsItsBar",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar",
+      "|DynamicVariance|Style:Sforzando|Pos:-6", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
+      "|Note|Dur:4th|Pos:4", "|DynamicVariance|Style:Rinforzando|Pos:-6", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", E},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar",
+      "|DynamicVariance|Style:Sforzando|Pos:-6", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
+      "|Note|Dur:4th|Pos:4", "|DynamicVariance|Style:Rinforzando|Pos:-6", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th,Staccato|Pos:6", "|Note|Dur:4th,Accent|Pos:7", E}},
 
     // Pedals, crescendos and fermatas belong to their own bars: none is
     // copied, and a later bar's own stay.
@@ -350,18 +437,18 @@ const MarksCase kMarksCases[] = {
       "|Instrument|Name:\"Flute\"", "|PerformanceStyle|Style:Legato", "|Note|Dur:4th,Staccato|Pos:0", "|Bar",
       "|Note|Dur:4th,Staccato|Pos:1", "|Bar", "|Note|Dur:4th,Staccato|Pos:2", E}},
 
-    // Slurs: a pair slurred in the first bar is slurred in a later bar of
-    // its rhythm, after the marks; Copy Marks leaves slurs alone.
+    // Slurs: a pair slurred in the first bar is slurred in a later bar of its
+    // figure, after the marks; Copy Marks leaves slurs alone.
     {"SlurredPairsAndStaccatos",
      {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
-      "|Note|Dur:8th|Pos:1", E},
+      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:3",
+      "|Note|Dur:8th|Pos:2", E},
      {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:3",
-      "|Note|Dur:8th,Staccato|Pos:2", "|Note|Dur:8th,Staccato|Pos:1", E},
+      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5",
+      "|Note|Dur:8th,Staccato|Pos:3", "|Note|Dur:8th,Staccato|Pos:2", E},
      {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:8th|Pos:3",
-      "|Note|Dur:8th,Staccato|Pos:2", "|Note|Dur:8th,Staccato|Pos:1", E}},
+      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:8th|Pos:5",
+      "|Note|Dur:8th,Staccato|Pos:3", "|Note|Dur:8th,Staccato|Pos:2", E}},
     // With only slurs in the first bar Copy Marks has nothing to copy, and
     // the later notes keep the marks their writer gave them.
     {"FirstBarWithOnlySlurs",
@@ -371,47 +458,184 @@ const MarksCase kMarksCases[] = {
       "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
      {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
       "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:4th,Slur|Pos:4", "|Note|Dur:4th|Pos:5", E}},
-    // A slur between two equal pitches reads as a tie: it is copied there
-    // only when it joins equal pitches in the first bar too. Pitches are
-    // the position numbers, accidentals left out, a chord's in any order.
+    // A slur between two equal pitches reads as a tie: it is copied there only
+    // when it joins equal pitches in the first bar too. Pitches are the position
+    // numbers, accidentals left out, a chord's in any order; two chords of the
+    // same highest position may still sound other pitches.
     {"ASlurJoinsEqualPitchesOnlyWhereTheFirstBarDoes",
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:2",
-      "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:#4", "|Bar",
-      "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,b1", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:2",
-      "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:#4", "|Bar",
-      "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,b1", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:2",
-      "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Slur|Pos:4", "|Note|Dur:4th|Pos:#4",
-      "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,b1", "|Note|Dur:4th,Slur|Pos:5", "|Note|Dur:4th|Pos:6",
-      E}},
-    // A slur may end on a note tied onward, as writers do; it never starts
-    // or goes on from one, and never reaches a note tied into, from "Pos" or
-    // "Pos2".
+     {H, "|Chord|Dur:4th,Slur|Pos:1,3", "|Chord|Dur:4th|Pos:3,b1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3",
+      "|Chord|Dur:4th,Slur|Pos:0,2", "|Chord|Dur:4th|Pos:-1,2", "|Bar", "|Chord|Dur:4th|Pos:2,4",
+      "|Chord|Dur:4th|Pos:n4,2", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:1,3",
+      "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:2,4", "|Chord|Dur:4th|Pos:4,5", "|Note|Dur:4th|Pos:5",
+      "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3",
+      "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:#4", "|Chord|Dur:4th|Pos:1,3",
+      "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4",
+      "|Note|Dur:4th|Pos:5", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", E},
+     {H, "|Chord|Dur:4th,Slur|Pos:1,3", "|Chord|Dur:4th|Pos:3,b1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3",
+      "|Chord|Dur:4th,Slur|Pos:0,2", "|Chord|Dur:4th|Pos:-1,2", "|Bar", "|Chord|Dur:4th|Pos:2,4",
+      "|Chord|Dur:4th|Pos:n4,2", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:1,3",
+      "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:2,4", "|Chord|Dur:4th|Pos:4,5", "|Note|Dur:4th|Pos:5",
+      "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3",
+      "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:#4", "|Chord|Dur:4th|Pos:1,3",
+      "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4",
+      "|Note|Dur:4th|Pos:5", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", E},
+     {H, "|Chord|Dur:4th,Slur|Pos:1,3", "|Chord|Dur:4th|Pos:3,b1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3",
+      "|Chord|Dur:4th,Slur|Pos:0,2", "|Chord|Dur:4th|Pos:-1,2", "|Bar", "|Chord|Dur:4th,Slur|Pos:2,4",
+      "|Chord|Dur:4th|Pos:n4,2", "|Note|Dur:4th,Slur|Pos:5", "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th,Slur|Pos:1,3",
+      "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:2,4", "|Chord|Dur:4th|Pos:4,5", "|Note|Dur:4th|Pos:5",
+      "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3",
+      "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:#4", "|Chord|Dur:4th|Pos:1,3",
+      "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4",
+      "|Note|Dur:4th|Pos:5", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", E}},
+    // A slur is copied only where every step under it goes the way it goes in
+    // the first bar, up, down or level, by the highest position of each note or
+    // chord, and where a note faces a note and a chord a chord: a slur of a
+    // falling scale is not copied onto a rising figure, nor onto a chord.
+    {"ASlurKeepsItsShape",
+     {H, "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:8th,Slur|Pos:3", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th,Staccato|Pos:1", "|Bar", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3",
+      "|Note|Dur:8th|Pos:4", "|Bar", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th|Pos:-1", "|Bar", "|Chord|Dur:8th|Pos:5,7", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th|Pos:1", E},
+     {H, "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:8th,Slur|Pos:3", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th,Staccato|Pos:1", "|Bar", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3",
+      "|Note|Dur:8th,Staccato|Pos:4", "|Bar", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th,Staccato|Pos:-1", "|Bar", "|Chord|Dur:8th|Pos:5,7", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th,Staccato|Pos:1", E},
+     {H, "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:8th,Slur|Pos:3", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th,Staccato|Pos:1", "|Bar", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3",
+      "|Note|Dur:8th|Pos:4", "|Bar", "|Note|Dur:8th,Slur|Pos:5", "|Note|Dur:8th,Slur|Pos:3", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th,Staccato|Pos:-1", "|Bar", "|Chord|Dur:8th|Pos:5,7", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
+      "|Note|Dur:8th|Pos:1", E}},
+    // When one of the first bar's slurs does not fit, the bar takes nothing
+    // with slurs, neither a slur nor a mark: no figure comes out half slurred.
+    {"OneSlurThatDoesNotFitKeepsTheWholeBar",
+     {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Slur|Pos:2",
+      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:8th|Pos:6", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:8th|Pos:7", E},
+     {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Slur|Pos:2",
+      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:8th,Staccato|Pos:6", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:8th,Staccato|Pos:7", E},
+     {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Slur|Pos:2",
+      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
+      "|Note|Dur:8th|Pos:6", "|Bar", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th,Slur|Pos:6",
+      "|Note|Dur:8th,Staccato|Pos:7", E}},
+    // A slur may end on a note tied onward, as writers do, and is copied onto
+    // the same tie; a tie elsewhere is another figure.
     {"SlursAndTies",
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3",
-      "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5^", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar",
-      "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
-      "|Chord|Dur:4th|Pos:1|Dur2:4th|Pos2:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3",
-      "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5^", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar",
-      "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
-      "|Chord|Dur:4th|Pos:1|Dur2:4th|Pos2:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3",
-      "|Bar", "|Note|Dur:4th,Slur|Pos:4", "|Note|Dur:4th|Pos:5^", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
-      "|Bar", "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Slur|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
-      "|Chord|Dur:4th|Pos:1|Dur2:4th|Pos2:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Slur|Pos:6",
-      "|Note|Dur:4th|Pos:7", E}},
-    // A slur onto a rest faces a rest in the later bar and is not copied; a
-    // slur from the first bar's last note ends past its bar line, is no slur
-    // of the first bar, and comes into the next bar, which stays.
-    {"SlursOntoARestOrPastTheBarLineAreNotCopied",
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato,Slur|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
-      "|Bar", "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
+      "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
+      "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:5",
+      "|Bar", "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
+      "|Bar", "|Note|Dur:4th,Slur|Pos:3", "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4",
+      "|Note|Dur:4th,Staccato|Pos:5", "|Bar", "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4",
+      "|Note|Dur:4th|Pos:5", E}},
+    // A slur that starts on a note tied into belongs to the note held on, and
+    // is never copied; Copy Marks still copies the staccato.
+    {"ASlurFromANoteTiedIntoIsNeverCopied",
+     {H, "|Note|Dur:4th|Pos:0^", "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
+      "|Bar", "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
+     {H, "|Note|Dur:4th|Pos:0^", "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
+      "|Bar", "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:5", E},
+     {H, "|Note|Dur:4th|Pos:0^", "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
+      "|Bar", "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E}},
+    // A slur onto a rest faces a rest in every bar of the first bar's figure and
+    // is never copied: with slurs no bar takes anything.
+    {"ASlurOntoARestIsNeverCopied",
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar",
+      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
       "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato,Slur|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
-      "|Bar", "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:4", "|Note|Dur:4th|Pos:5", E}},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar",
+      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:4", "|Note|Dur:4th|Pos:5", E},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar",
+      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E}},
+    // A slur whose run reaches the first bar's last note goes on over its bar
+    // line to the next bar's first note. It is copied onto a later bar only when
+    // the bar after it is in the clip and starts with a note or chord of other
+    // pitches than the note before it: a slur onto a rest, onto the same pitch (a
+    // tie to the ear) or past the end of the clip keeps the whole bar as it is.
+    // The next bar's first note gets nothing. The first bar's own slur coming into
+    // the bar after it does not make that bar the writer's.
+    {"ASlurOverTheBarLine",
+     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
+      "|Note|Dur:4th,Slur|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
+      "|Note|Dur:4th|Pos:7", "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
+      "|Note|Dur:4th|Pos:6", "|Bar", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
+      "|Note|Dur:4th|Pos:6", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3",
+      "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
+      "|Note|Dur:4th|Pos:7", E},
+     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
+      "|Note|Dur:4th,Slur|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:5",
+      "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Staccato|Pos:4",
+      "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4",
+      "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:5",
+      "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", E},
+     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
+      "|Note|Dur:4th,Slur|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:5",
+      "|Note|Dur:4th,Slur|Pos:6", "|Note|Dur:4th,Slur|Pos:7", "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4",
+      "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4",
+      "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
+      "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", E}},
+    // Nor is it copied onto a first note tied into, here from the second voice
+    // of the chord before it.
+    {"ASlurOverTheBarLineNeverEndsOnANoteTiedInto",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Chord|Dur:4th,Slur|Pos:3|Dur2:4th|Pos2:5^", "|Bar", "|Note|Dur:4th|Pos:1",
+      "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:6^", "|Bar", "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:0^",
+      "|Bar", "|Note|Dur:4th|Pos:1", "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:6^", "|Bar", "|Note|Dur:4th|Pos:4",
+      "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:7^", E},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Chord|Dur:4th,Slur|Pos:3|Dur2:4th|Pos2:5^", "|Bar",
+      "|Note|Dur:4th,Staccato|Pos:1", "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:6^", "|Bar", "|Note|Dur:4th|Pos:6",
+      "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:0^", "|Bar", "|Note|Dur:4th,Staccato|Pos:1",
+      "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:6^", "|Bar", "|Note|Dur:4th,Staccato|Pos:4",
+      "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:7^", E},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Chord|Dur:4th,Slur|Pos:3|Dur2:4th|Pos2:5^", "|Bar", "|Note|Dur:4th|Pos:1",
+      "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:6^", "|Bar", "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:0^",
+      "|Bar", "|Note|Dur:4th,Staccato|Pos:1", "|Chord|Dur:4th,Slur|Pos:2|Dur2:4th|Pos2:6^", "|Bar",
+      "|Note|Dur:4th|Pos:4", "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:7^", E}},
+    // Two slurs that meet at one note read as one: no copied slur starts on the
+    // note where another ends (the first bar's own over its bar line, or one
+    // copied over the bar line before), and none ends where the writer's starts.
+    {"TwoSlursNeverMeetAtOneNote",
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Slur|Pos:3", "|Bar",
+      "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Bar",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Slur|Pos:3", "|Bar",
+      "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Bar",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E},
+     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Slur|Pos:3", "|Bar",
+      "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
+      "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Slur|Pos:5", "|Bar",
+      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Bar",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
+      "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E}},
+    // The first bar's own slur comes into the bar right after it: that bar is
+    // not the writer's for it. A slur of the writer's coming into a later bar
+    // is.
+    {"TheBarAfterTheFirstBarUnderItsSlur",
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Slur|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar", "|Note|Dur:4th|Pos:7",
+      "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:4th|Pos:9", "|Note|Dur:4th|Pos:10", E},
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Slur|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th,Accent|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar",
+      "|Note|Dur:4th|Pos:7", "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:4th|Pos:9", "|Note|Dur:4th|Pos:10", E},
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Slur|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
+      "|Note|Dur:4th,Slur|Pos:3", "|Bar", "|Note|Dur:4th,Accent|Pos:5", "|Note|Dur:4th,Slur|Pos:6", "|Bar",
+      "|Note|Dur:4th|Pos:7", "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:4th|Pos:9", "|Note|Dur:4th|Pos:10", E}},
     // With slurs, a bar whose notes repeat the first bar's, with a grace
     // note more, does not repeat the whole figure; Copy Marks takes it.
     {"WithSlursTheWholeBarMustRepeat",
@@ -429,7 +653,9 @@ const MarksCase kMarksCases[] = {
      {H, "|SustainPedal|Pos:-9", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Rest|Dur:4th", E},
      {H, "|SustainPedal|Pos:-9", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Rest|Dur:4th",
       E}},
-    // Rests and rest chords take and give no marks, but stand in the rhythm.
+    // Rests and rest chords take and give no marks, but stand in the figure:
+    // the rest chord before the accent widens its span, so a bar with a half
+    // note there takes nothing.
     {"RestsGiveAndTakeNothing",
      {H, "|Rest|Dur:4th|Opts:VertOffset=2", "|RestChord|Dur:4th,Staccato|Pos2:1", "|Note|Dur:4th,Accent|Pos:0",
       "|Bar", "|Note|Dur:4th,Tenuto|Pos:3", "|Note|Dur:4th,Tenuto|Pos:4", "|Rest|Dur:4th", "|Bar",
@@ -437,7 +663,7 @@ const MarksCase kMarksCases[] = {
       "|Note|Dur:4th|Pos:5", E},
      {H, "|Rest|Dur:4th|Opts:VertOffset=2", "|RestChord|Dur:4th,Staccato|Pos2:1", "|Note|Dur:4th,Accent|Pos:0",
       "|Bar", "|Note|Dur:4th,Tenuto|Pos:3", "|Note|Dur:4th,Tenuto|Pos:4", "|Rest|Dur:4th", "|Bar",
-      "|Note|Dur:Half|Pos:1", "|Note|Dur:4th,Accent|Pos:2", "|Bar", "|Rest|Dur:4th", "|RestChord|Dur:4th|Pos2:3",
+      "|Note|Dur:Half|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Rest|Dur:4th", "|RestChord|Dur:4th|Pos2:3",
       "|Note|Dur:4th,Accent|Pos:5", E},
      {H, "|Rest|Dur:4th|Opts:VertOffset=2", "|RestChord|Dur:4th,Staccato|Pos2:1", "|Note|Dur:4th,Accent|Pos:0",
       "|Bar", "|Note|Dur:4th,Tenuto|Pos:3", "|Note|Dur:4th,Tenuto|Pos:4", "|Rest|Dur:4th", "|Bar",
@@ -561,8 +787,8 @@ class ClipMaker {
     static const char* const kOthers[] = {
         "|SustainPedal|Pos:-9",           "|SustainPedal|Status:Released|Pos:-9", "|DynamicVariance|Style:Crescendo",
         "|TempoVariance|Style:Fermata",   "|Clef|Type:Treble",                     "|Dynamic|Style:mf",
-        "|Text|Text:\"x\"",               "|TimeSig|Signature:4/4"};
-    return kOthers[Below(8)];
+        "|Text|Text:\"x\"",               "|TimeSig|Signature:4/4",                "|DynamicVariance|Style:Sforzando"};
+    return kOthers[Below(Chance(90) ? 8 : 9)];
   }
   std::string BarEnd() {
     if (Chance(5)) return "";
@@ -645,10 +871,13 @@ constexpr unsigned kClips = 3000;
 constexpr MarksVariant kVariants[] = {MarksVariant::kMarks, MarksVariant::kMarksAndSlurs};
 
 // Nothing is inserted or removed; a changed line is a note or chord in a
-// later bar of the first bar's length that nobody had marked, whose "Dur"
-// value alone changed: its tokens stay and come first, and only marks (with
-// slurs: marks and "Slur", never on a note tied onward) follow them; running
-// again changes nothing.
+// later bar of the first bar's length that nobody had marked (no mark or
+// slur of its own, no sforzando, no slur coming in but the first bar's own),
+// whose "Dur" value alone changed: its tokens stay and come first, and only
+// marks (with slurs: marks and "Slur", never on a note tied onward) follow
+// them. A bar under the pedal gains no staccato unless the first bar is under
+// it; a copied slur never starts on a note where another ends, nor ends on one
+// where the writer's starts; running again changes nothing.
 TEST(CopyMarksProperties, OnlyBareBarsOfTheFirstBarsLengthChangeAndASecondRunChangesNothing) {
   for (unsigned seed = 1; seed <= kClips; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -677,6 +906,7 @@ TEST(CopyMarksProperties, OnlyBareBarsOfTheFirstBarsLengthChangeAndASecondRunCha
     std::size_t later_start = 0;
     const Lines clip = MakeClip(maker, first_bar, later, &later_start);
     const auto length = oracle::BarLength(first_bar);
+    const bool first_pedal = std::any_of(first_bar.begin(), first_bar.end(), oracle::PutsPedalDown);
 
     for (const MarksVariant variant : kVariants) {
       SCOPED_TRACE(variant == MarksVariant::kMarks ? "Copy Marks" : "Copy Marks and Slurs");
@@ -688,19 +918,39 @@ TEST(CopyMarksProperties, OnlyBareBarsOfTheFirstBarsLengthChangeAndASecondRunCha
       // The first bar and all before it never change.
       EXPECT_TRUE(std::equal(clip.begin(), clip.begin() + static_cast<std::ptrdiff_t>(later_start), out.begin()));
       std::string_view before_bar;  // the timed object before the bar
+      bool pedal = false;           // the last pedal mark before the bar puts it down
       for (std::size_t i = 0; i < later_start; ++i) {
         if (oracle::IsTimed(oracle::TypeOf(clip[i]))) before_bar = clip[i];
+        if (oracle::IsPedalMark(clip[i])) pedal = oracle::PutsPedalDown(clip[i]);
       }
+      // The timed object before the line: whether it gained a slur, and in
+      // which bar.
+      bool slur_gained = false;
+      std::size_t gained_in = SIZE_MAX;
       std::size_t i = later_start;
-      for (const Lines& bar : later) {
-        const bool marked = std::any_of(bar.begin(), bar.end(), [](const std::string& line) {
+      for (std::size_t b = 0; b < later.size(); ++b) {
+        const Lines& bar = later[b];
+        const auto any = [&](auto&& test) { return std::any_of(bar.begin(), bar.end(), test); };
+        const bool marked = any([](const std::string& line) {
           return oracle::IsNoteOrChord(oracle::TypeOf(line)) && oracle::HasMarkOrSlur(line);
         });
-        const bool may_change = length && oracle::BarLength(bar) == length && !marked && !oracle::HasSlur(before_bar);
+        const bool slur_into = b > 0 && oracle::HasSlur(before_bar);
+        const bool may_change = length && oracle::BarLength(bar) == length && !marked && !slur_into &&
+                                !any([](const std::string& line) { return oracle::IsWritersAccent(line); });
+        const bool under_pedal = pedal || any([](const std::string& line) { return oracle::PutsPedalDown(line); });
         for (std::size_t end = i + bar.size() + 1; i < end; ++i) {
           const std::string& before = clip[i];
           const std::string& line = out[i];
-          if (oracle::IsTimed(oracle::TypeOf(before))) before_bar = before;
+          if (oracle::IsPedalMark(before)) pedal = oracle::PutsPedalDown(before);
+          if (oracle::IsTimed(oracle::TypeOf(before))) {
+            const bool gains = oracle::HasSlur(line) && !oracle::HasSlur(before);
+            EXPECT_FALSE(gains && (oracle::HasSlur(before_bar) || (slur_gained && gained_in != b)))
+                << "a copied slur starts where another ends: " << line;
+            EXPECT_FALSE(slur_gained && oracle::HasSlur(before)) << "a copied slur ends where another starts: " << line;
+            before_bar = before;
+            slur_gained = gains;
+            gained_in = b;
+          }
           EXPECT_EQ(fates[i] == LineFate::kChanged, line != before) << line;
           if (line == before) continue;
           EXPECT_TRUE(may_change) << before << " -> " << line;
@@ -715,6 +965,8 @@ TEST(CopyMarksProperties, OnlyBareBarsOfTheFirstBarsLengthChangeAndASecondRunCha
           EXPECT_TRUE(std::equal(own.begin(), own.end(), tokens.begin())) << before << " -> " << line;
           for (std::size_t t = own.size(); t < tokens.size(); ++t) {
             EXPECT_FALSE(oracle::IsRhythm(tokens[t])) << line;
+            EXPECT_FALSE(under_pedal && !first_pedal && oracle::IsStaccato(tokens[t])) << "staccato under the pedal: "
+                                                                                      << line;
             if (tokens[t] != "Slur") continue;
             EXPECT_EQ(variant, MarksVariant::kMarksAndSlurs) << line;
             EXPECT_FALSE(oracle::TiedOnward(line)) << line;
@@ -749,8 +1001,8 @@ TEST(CopyMarksProperties, FirstBarWithoutMarksButSlursLeavesTheClipAsItIs) {
 }
 
 // Later bars in the first bar's rhythm, untied, with other pitches: a bare
-// one takes its marks note for note, unless a slur comes into it; one with
-// marks of its own stays as it is.
+// one takes its marks note for note, unless a slur of the writer's comes into
+// it; one with marks of its own stays as it is.
 TEST(CopyMarksProperties, BareBarsInTheFirstBarsRhythmTakeItsMarksNoteForNote) {
   for (unsigned seed = 1; seed <= kClips / 3; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -789,12 +1041,7 @@ TEST(CopyMarksProperties, BareBarsInTheFirstBarsRhythmTakeItsMarksNoteForNote) {
     ASSERT_TRUE(CopyMarks(out));
     ASSERT_EQ(out.size(), clip.size());
 
-    bool slur_into = false;  // the first bar's last timed object holds "Slur"
-    for (std::size_t i = first_bar.size(); i-- > 0;) {
-      if (!oracle::IsTimed(oracle::TypeOf(first_bar[i]))) continue;
-      slur_into = oracle::HasSlur(first_bar[i]);
-      break;
-    }
+    bool slur_into = false;  // the first bar's own slur does not keep the bar after it
     for (std::size_t bar = 0; bar < later.size(); ++bar, ++at) {
       const bool takes = any_marks && bare[bar] && !slur_into;
       for (std::size_t note = 0; note < rhythms.size(); ++note, ++at) {
