@@ -7,6 +7,14 @@ namespace brevant {
 
 namespace {
 
+// Where `c` stands in `text` from `from` on, or the end of `text`. Fields and
+// tokens are a few characters long: a plain loop finds their ends sooner
+// than a library search, whose call costs more than the search itself.
+std::size_t FindOrEnd(std::string_view text, char c, std::size_t from = 0) {
+  while (from < text.size() && text[from] != c) ++from;
+  return from;
+}
+
 // ---------------------------------------------------------------------------
 // Fields.
 
@@ -14,31 +22,37 @@ std::string_view ValueOf(std::string_view line, const FieldSpan& field) {
   return line.substr(field.begin, field.end - field.begin);
 }
 
-// Calls `take(name, value)` with each field of `line` after its object type,
-// which ends at `type_end`: each "|" there opens a field, its name running
-// up to the first ":" in it. A field without a colon has no value.
+// Calls `take(name, begin, end)` with each field of `line` after its object
+// type, which ends at `type_end`, and where its value lies: each "|" there
+// opens a field, its name running up to the first ":" in it. A field without
+// a colon has no value.
 template <class Take>
 void ForEachField(std::string_view line, std::size_t type_end, Take&& take) {
   std::size_t at = type_end;
   while (at < line.size()) {
     const std::size_t begin = at + 1;
-    const std::size_t end = std::min(line.find('|', begin), line.size());
-    const std::string_view field = line.substr(begin, end - begin);
-    const std::size_t colon = field.find(':');
-    if (colon != std::string_view::npos) {
-      const FieldSpan value{true, begin + colon + 1, end};
-      if (!take(field.substr(0, colon), value)) return;
-    }
+    std::size_t colon = begin;
+    while (colon < line.size() && line[colon] != ':' && line[colon] != '|') ++colon;
+    const std::size_t end = FindOrEnd(line, '|', colon);
+    if (colon != end && !take(line.substr(begin, colon - begin), colon + 1, end)) return;
     at = end;
   }
+}
+
+// A field's span is set member by member: a whole one built and copied just
+// after would make the processor wait for its pieces to come together.
+void SetSpan(FieldSpan& field, std::size_t begin, std::size_t end) {
+  field.found = true;
+  field.begin = begin;
+  field.end = end;
 }
 
 // The first field of that name after the object type.
 FieldSpan FieldOf(std::string_view line, std::size_t type_end, std::string_view name) {
   FieldSpan found;
-  ForEachField(line, type_end, [&](std::string_view field, const FieldSpan& value) {
+  ForEachField(line, type_end, [&](std::string_view field, std::size_t begin, std::size_t end) {
     if (field != name) return true;
-    found = value;
+    SetSpan(found, begin, end);
     return false;
   });
   return found;
@@ -59,20 +73,20 @@ struct TimedFields {
 TimedFields FindTimedFields(std::string_view line, std::size_t type_end, ObjectKind kind) {
   const bool two_voices = kind == ObjectKind::kChord || kind == ObjectKind::kRestChord;
   TimedFields fields;
-  const auto first = [](FieldSpan& field, const FieldSpan& value) {
-    if (!field.found) field = value;
-  };
-  ForEachField(line, type_end, [&](std::string_view name, const FieldSpan& value) {
+  ForEachField(line, type_end, [&](std::string_view name, std::size_t begin, std::size_t end) {
+    FieldSpan* field = nullptr;
     if (name == "Dur") {
-      first(fields.dur, value);
+      field = &fields.dur;
     } else if (name == "Pos") {
-      first(fields.pos, value);
+      field = &fields.pos;
     } else if (two_voices && name == "Dur2") {
-      first(fields.dur2, value);
+      field = &fields.dur2;
     } else if (two_voices && name == "Pos2") {
-      first(fields.pos2, value);
+      field = &fields.pos2;
     }
-    return true;
+    if (field != nullptr && !field->found) SetSpan(*field, begin, end);
+    // A note or rest has no second voice to look for.
+    return two_voices || !fields.dur.found || !fields.pos.found;
   });
   return fields;
 }
@@ -83,11 +97,11 @@ TimedFields FindTimedFields(std::string_view line, std::size_t type_end, ObjectK
 // Calls `take` with each comma-separated token of `value`, empty ones too.
 template <class Take>
 void ForEachToken(std::string_view value, Take&& take) {
-  for (;;) {
-    const std::size_t comma = value.find(',');
-    take(value.substr(0, comma));
-    if (comma == std::string_view::npos) return;
-    value.remove_prefix(comma + 1);
+  for (std::size_t begin = 0;;) {
+    const std::size_t comma = FindOrEnd(value, ',', begin);
+    take(value.substr(begin, comma - begin));
+    if (comma == value.size()) return;
+    begin = comma + 1;
   }
 }
 
@@ -187,7 +201,7 @@ bool ReadPosition(std::string_view text, Position& position) {
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     if (i - digits < kMostDigits) value = value * 10 + (text[i] - '0');
   }
-  position = {negative ? -value : value, text.substr(i).find('^') != std::string_view::npos};
+  position = {negative ? -value : value, FindOrEnd(text, '^', i) != text.size()};
   return i != digits && i - digits <= kMostDigits;
 }
 
@@ -210,10 +224,6 @@ bool ForEachPosition(std::string_view value, Take&& take) {
   return all && more;
 }
 
-bool Readable(std::string_view pos) {
-  return ForEachPosition(pos, [](const Position&) { return true; });
-}
-
 // Whether `test` holds for a position of `value` that can be read.
 template <class Test>
 bool AnyPosition(std::string_view value, Test&& test) {
@@ -229,7 +239,7 @@ bool HasNumber(std::string_view pos, int number) {
   return AnyPosition(pos, [&](const Position& position) { return position.number == number; });
 }
 
-bool HasTie(std::string_view value) { return value.find('^') != std::string_view::npos; }
+bool HasTie(std::string_view value) { return FindOrEnd(value, '^') != value.size(); }
 
 }  // namespace
 
@@ -260,23 +270,40 @@ bool ReadPositions(std::string_view value, std::vector<Position>& positions) {
   });
 }
 
-std::optional<int> HighestPosition(std::string_view pos) {
+std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other) {
+  const std::string_view pos = one.pos, other_pos = other.pos;
+  // Two notes: their numbers.
+  if (FindOrEnd(pos, ',') == pos.size() && FindOrEnd(other_pos, ',') == other_pos.size()) {
+    Position position{}, other_position{};
+    if (!ReadPosition(pos, position) || !ReadPosition(other_pos, other_position)) return std::nullopt;
+    return position.number == other_position.number;
+  }
+  bool same = true;
+  const auto each_in = [&](std::string_view these, std::string_view those) {
+    return ForEachPosition(these, [&](const Position& position) {
+      same = same && HasNumber(those, position.number);
+      return true;
+    });
+  };
+  const bool readable = each_in(pos, other_pos);
+  if (!each_in(other_pos, pos) || !readable) return std::nullopt;
+  return same;
+}
+
+std::optional<int> HighestPosition(const TimedObject& object) {
+  // A note: its number.
+  if (FindOrEnd(object.pos, ',') == object.pos.size()) {
+    Position position{};
+    return ReadPosition(object.pos, position) ? std::optional<int>(position.number) : std::nullopt;
+  }
   std::optional<int> highest;
-  if (!ForEachPosition(pos, [&](const Position& position) {
+  if (!ForEachPosition(object.pos, [&](const Position& position) {
         highest = std::max(highest.value_or(position.number), position.number);
         return true;
       })) {
     return std::nullopt;
   }
   return highest;
-}
-
-std::optional<bool> SamePitches(std::string_view pos, std::string_view other) {
-  if (!Readable(pos) || !Readable(other)) return std::nullopt;
-  const auto each_in = [](std::string_view these, std::string_view those) {
-    return ForEachPosition(these, [&](const Position& position) { return HasNumber(those, position.number); });
-  };
-  return each_in(pos, other) && each_in(other, pos);
 }
 
 FigureDifference CompareFigure(const TimedObject& first, const TimedObject& later) {
@@ -311,6 +338,7 @@ void ClipReader::StartBar() {
 }
 
 bool ClipReader::TiedInto(std::string_view pos) const {
+  if (tied_.empty()) return false;
   return AnyPosition(pos, [&](const Position& position) {
     return std::find(tied_.begin(), tied_.end(), position.number) != tied_.end();
   });

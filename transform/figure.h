@@ -80,11 +80,6 @@ struct Position {
 // can be read. Returns false when some position cannot be read.
 bool ReadPositions(std::string_view value, std::vector<Position>& positions);
 
-// The pitches of notes and chords, by their "Pos" values: the position
-// numbers, accidentals left out. None when a position cannot be read.
-std::optional<int> HighestPosition(std::string_view pos);
-// The same set of numbers, in any order.
-std::optional<bool> SamePitches(std::string_view pos, std::string_view other);
 
 // A place in a bar: the onset, then grace notes in turn before the main
 // object at that onset. Places grow along a bar.
@@ -115,6 +110,13 @@ struct TimedObject {
   bool rest() const { return kind == ObjectKind::kRest || kind == ObjectKind::kRestChord; }
   bool tied_onward_anywhere() const { return tied_onward || tied_on_in_pos2; }
 };
+
+// The pitches of notes and chords, by their "Pos" values: the numbers of
+// their positions, accidentals left out. Whether two sound the same pitches,
+// the same set of numbers in any order, and the highest one of a note or
+// chord; none when a position cannot be read.
+std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other);
+std::optional<int> HighestPosition(const TimedObject& object);
 
 // How the figures of two timed objects differ, the rhythm first: the place,
 // the duration or the kind (note or chord against rest), then the ties, then

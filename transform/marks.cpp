@@ -60,10 +60,7 @@ struct LaterBar {
 // bar line would end.
 struct NextStart {
   bool present = false;
-  ObjectKind kind = ObjectKind::kEmpty;
-  bool tied_into = false;
-  bool slur = false;
-  std::string_view pos;
+  TimedObject object;
 };
 
 bool IsNoteOrChord(ObjectKind kind) { return kind == ObjectKind::kNote || kind == ObjectKind::kChord; }
@@ -82,19 +79,14 @@ enum class Outcome {
   kTooLong,  // more than the walk holds
 };
 
-// What a note of a bar that takes marks is given: the marks of the first
-// bar's note at its place, and whether a slur goes on from it.
-struct Given {
-  std::size_t object;      // in the later bar
-  std::string_view marks;  // joined by commas
-  bool slur = false;
-};
-
+// What a later bar was found to be, and, when it takes marks, where it faces
+// the first bar and how.
 struct Decision {
   Outcome outcome = Outcome::kTook;
-  std::vector<Given> given;  // in the order of the objects
-  bool staccato_left_out = false;   // under the pedal (rule 3)
-  bool slur_over_bar_line = false;  // a slur copied onto the next bar's first timed object
+  std::size_t span_begin = 0, span_end = 0;  // the first bar's objects it repeats
+  std::size_t later_begin = 0;               // its object facing first.objects[span_begin]
+  bool no_staccato = false;                  // under the pedal (rule 3)
+  bool slur_over_bar_line = false;           // a slur goes on to the next bar's first timed object
 };
 
 // A bar that takes nothing, and why.
@@ -103,6 +95,14 @@ Decision Unchanged(Outcome outcome) {
   decision.outcome = outcome;
   return decision;
 }
+
+// What a note of a bar that takes marks is given: the marks of the first
+// bar's note at its place, and whether a slur goes on from it.
+struct Given {
+  std::string_view marks;  // joined by commas
+  bool slur = false;
+  bool nothing() const { return marks.empty() && !slur; }
+};
 
 // ---------------------------------------------------------------------------
 // The rules: pure functions of the first bar and one later bar.
@@ -183,7 +183,7 @@ bool SlurMeetsItsNotes(const FirstBar& first, const Slur& slur, const LaterBar& 
     if (i < slur.end && object.tied_onward) return false;
   }
   for (std::size_t i = slur.first; i < last; ++i) {
-    const std::optional<bool> same = SamePitches(bar.objects[i].pos, bar.objects[i + 1].pos);
+    const std::optional<bool> same = SamePitches(bar.objects[i], bar.objects[i + 1]);
     if (!same || (*same && !first.same_pitches_as_next[i])) return false;
   }
   return true;
@@ -204,7 +204,7 @@ bool SlurKeepsItsShape(const FirstBar& first, const Slur& slur, const LaterBar& 
   }
   for (std::size_t i = slur.first; i < last; ++i) {
     const std::optional<int> way = Step(first.highest[i], first.highest[i + 1]);
-    if (!way || way != Step(HighestPosition(bar.objects[i].pos), HighestPosition(bar.objects[i + 1].pos))) return false;
+    if (!way || way != Step(HighestPosition(bar.objects[i]), HighestPosition(bar.objects[i + 1]))) return false;
   }
   return true;
 }
@@ -214,14 +214,14 @@ bool SlurKeepsItsShape(const FirstBar& first, const Slur& slur, const LaterBar& 
 // note before it.
 bool SlurOverBarLineFits(const Slur& slur, const LaterBar& bar, const NextStart& next) {
   if (slur.end != bar.objects.size()) return true;
-  return next.present && IsNoteOrChord(next.kind) && !next.tied_into &&
-         SamePitches(bar.objects.back().pos, next.pos) == std::optional<bool>(false);
+  return next.present && IsNoteOrChord(next.object.kind) && !next.object.tied_into &&
+         SamePitches(bar.objects.back(), next.object) == std::optional<bool>(false);
 }
 
 // Rule 7: where slurs meet. Two slurs that meet at one note read as one.
 bool SlurMeetsNoOther(const Slur& slur, const LaterBar& bar, const NextStart& next) {
   if (slur.first == 0 && bar.slur_ends_on_first) return false;
-  return !(slur.end == bar.objects.size() && next.slur);
+  return !(slur.end == bar.objects.size() && next.object.slur);
 }
 
 // Rule 8: all of the first bar's slurs fit, or the bar takes nothing.
@@ -247,9 +247,8 @@ Outcome OutcomeOf(FigureDifference difference) {
   return Outcome::kTook;
 }
 
-// The rules together, for one later bar (and the first timed object of the
-// bar after it): which of its notes take what. A note tied into takes
-// nothing; one tied onward, or under the pedal (rule 3), no staccato.
+// The rules together, for one later bar and the first timed object of the
+// bar after it: whether it takes marks, and where.
 Decision Decide(const FirstBar& first, const LaterBar& bar, const NextStart& next) {
   if (!HasSomethingToCopy(first)) return Unchanged(Outcome::kNothingToCopy);
   if (bar.objects.empty()) return Unchanged(Outcome::kNoTimedObjects);
@@ -262,19 +261,26 @@ Decision Decide(const FirstBar& first, const LaterBar& bar, const NextStart& nex
   if (with_slurs && !AllSlursFit(first, bar, next)) return Unchanged(Outcome::kSlurDoesNotFit);
 
   Decision decision;
-  const bool no_staccato = LeavesOutStaccato(first, bar);
-  for (std::size_t at = span.begin; at < span.end; ++at) {
-    const std::size_t i = facing.later_begin + (at - span.begin);
-    const TimedObject& note = bar.objects[i];
-    if (note.rest() || note.tied_into) continue;
-    const std::string_view marks =
-        note.tied_onward || no_staccato ? first.marks_without_staccato[at] : first.marks[at];
-    decision.staccato_left_out = decision.staccato_left_out || (no_staccato && marks != first.marks[at]);
-    const bool slur = with_slurs && InSlurRun(first, at);
-    if (!marks.empty() || slur) decision.given.push_back({i, marks, slur});
-  }
+  decision.span_begin = span.begin;
+  decision.span_end = span.end;
+  decision.later_begin = facing.later_begin;
+  decision.no_staccato = LeavesOutStaccato(first, bar);
   decision.slur_over_bar_line = with_slurs && !first.slurs.empty() && first.slurs.back().end == first.objects.size();
   return decision;
+}
+
+// What bar.objects[i] is given in a bar that takes marks: the marks of the
+// first bar's object facing it, and "Slur" where a slur of the first bar goes
+// on from there. A note tied into takes nothing; one tied onward, or under
+// the pedal (rule 3), no staccato.
+Given GivenTo(const FirstBar& first, const LaterBar& bar, const Decision& decision, std::size_t i) {
+  if (decision.outcome != Outcome::kTook || i < decision.later_begin) return {};
+  const std::size_t at = decision.span_begin + (i - decision.later_begin);
+  const TimedObject& note = bar.objects[i];
+  if (at >= decision.span_end || note.rest() || note.tied_into) return {};
+  const bool no_staccato = note.tied_onward || decision.no_staccato;
+  return {no_staccato ? first.marks_without_staccato[at] : first.marks[at],
+          first.variant == MarksVariant::kMarksAndSlurs && InSlurRun(first, at)};
 }
 
 // ---------------------------------------------------------------------------
@@ -313,14 +319,14 @@ FirstBar ReadFirst(const std::vector<std::string>& head, std::size_t start, Mark
     reader.ReadTimed(line, 1 + type.size(), kind, object);
     first.marks.push_back(object.marks ? MarksOf(object.dur, true) : std::string());
     first.marks_without_staccato.push_back(object.marks ? MarksOf(object.dur, false) : std::string());
-    first.highest.push_back(HighestPosition(object.pos));
+    first.highest.push_back(HighestPosition(object));
   }
   first.readable = reader.readable();
   first.length = reader.onset();
   std::vector<TimedObject>& objects = first.objects;
   const std::size_t n = objects.size();
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    first.same_pitches_as_next.push_back(SamePitches(objects[i].pos, objects[i + 1].pos).value_or(false));
+    first.same_pitches_as_next.push_back(SamePitches(objects[i], objects[i + 1]).value_or(false));
   }
   for (std::size_t i = 0; i < n; ++i) {
     if (!objects[i].marks) continue;
@@ -349,16 +355,23 @@ FirstBar ReadFirst(const std::vector<std::string>& head, std::size_t start, Mark
 // its tokens, but empty ones, are its rhythm.
 void AppendDur(std::string& out, std::string_view own, const Given& given) {
   bool first = true;
-  const auto put = [&](std::string_view token) {
-    if (token.empty()) return;
+  // Puts tokens, one or several, none of them empty.
+  const auto put = [&](std::string_view tokens) {
+    if (tokens.empty()) return;
     if (!first) out += ',';
-    out += token;
+    out += tokens;
     first = false;
   };
-  for (std::size_t begin = 0; begin <= own.size();) {
-    const std::size_t end = std::min(own.find(',', begin), own.size());
-    put(own.substr(begin, end - begin));
-    begin = end + 1;
+  const bool empty_tokens =
+      own.empty() || own.front() == ',' || own.back() == ',' || own.find(",,") != std::string_view::npos;
+  if (!empty_tokens) {
+    put(own);
+  } else {
+    for (std::size_t begin = 0; begin <= own.size();) {
+      const std::size_t end = std::min(own.find(',', begin), own.size());
+      put(own.substr(begin, end - begin));
+      begin = end + 1;
+    }
   }
   put(given.marks);
   if (given.slur) put("Slur");
@@ -472,14 +485,9 @@ void MarksCopier::Walk::Take(std::string_view line) {
     return;
   }
   if (pending_ != nullptr && IsNoteLike(kind) && !current_->timed) {
-    TimedObject object;
-    reader_.Peek(line, type_end, kind, object);
     NextStart next;
     next.present = true;
-    next.kind = kind;
-    next.tied_into = object.tied_into;
-    next.slur = object.slur;
-    next.pos = object.pos;
+    reader_.Peek(line, type_end, kind, next.object);
     DecidePending(next);
   }
   if (!closes) {
@@ -557,14 +565,14 @@ void MarksCopier::Walk::DecidePending(const NextStart& next) {
 
 void MarksCopier::Walk::Release(HeldBar& held, const Decision& decision) {
   slur_ends_on_next_ = decision.slur_over_bar_line;
-  auto given = decision.given.begin();
   for (const HeldBar::Line& line : held.lines) {
     const std::string_view text = held.LineOf(line);
-    if (given != decision.given.end() && given->object == line.object) {
-      ready_.push_back({ChangedLine(text, held.objects[line.object].dur, *given), LineFate::kChanged});
-      ++given;
-    } else {
+    const Given given =
+        line.object != SIZE_MAX ? GivenTo(first_, held.bar, decision, line.object) : Given{};
+    if (given.nothing()) {
       ready_.push_back({text, LineFate::kKept});
+    } else {
+      ready_.push_back({ChangedLine(text, held.objects[line.object].dur, given), LineFate::kChanged});
     }
   }
   held.released = true;
