@@ -2,9 +2,10 @@
 // First Bar on the same line lists of growing size. The first bar starts with
 // a dynamic and a pedal mark, so Copy Articulation inserts lines in front of
 // the first note of every later bar; the later bars repeat the first bar's
-// rhythm without marks, so Copy Marks puts the staccato on the first note of
-// each (but after a tie) and Copy Marks and Slurs the slur on the pair after
-// it as well. The walks must stay linear all the same.
+// figure without marks, so Copy Marks puts the staccato on the first note of
+// each and Copy Marks and Slurs the slur on the rising pair after it as well,
+// but every ninth bar, whose last sixteenth is tied onward, is another figure
+// and takes nothing. The walks must stay linear all the same.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -21,8 +22,8 @@ brevant::ClipLineList MakeClip(int bars) {
                                  "|Note|Dur:16th|Pos:2",         "|Bar"};
   for (int bar = 0; bar < bars; ++bar) {
     lines.push_back("|Note|Dur:4th|Pos:" + std::to_string(bar % 9 - 4));
-    lines.push_back("|Note|Dur:16th|Pos:3");
-    lines.push_back("|Note|Dur:16th|Pos:2^");
+    lines.push_back("|Note|Dur:16th|Pos:2");
+    lines.push_back(bar % 9 == 8 ? "|Note|Dur:16th|Pos:3^" : "|Note|Dur:16th|Pos:3");
     lines.push_back("|Bar");
   }
   lines.push_back("!NoteWorthyComposerClip-End");

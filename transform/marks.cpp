@@ -65,24 +65,10 @@ struct NextStart {
 
 bool IsNoteOrChord(ObjectKind kind) { return kind == ObjectKind::kNote || kind == ObjectKind::kChord; }
 
-// What became of a later bar, in the order of the rules.
-enum class Outcome {
-  kTook,
-  kNothingToCopy,   // the first bar has nothing to copy
-  kNoTimedObjects,  // the bar has no note, chord or rest
-  kWriters,
-  kOtherLength,
-  kOtherRhythm,
-  kOtherTie,
-  kOtherSecondVoice,
-  kSlurDoesNotFit,
-  kTooLong,  // more than the walk holds
-};
-
 // What a later bar was found to be, and, when it takes marks, where it faces
 // the first bar and how.
 struct Decision {
-  Outcome outcome = Outcome::kTook;
+  BarOutcome outcome = BarOutcome::kTook;
   std::size_t span_begin = 0, span_end = 0;  // the first bar's objects it repeats
   std::size_t later_begin = 0;               // its object facing first.objects[span_begin]
   bool no_staccato = false;                  // under the pedal (rule 3)
@@ -90,7 +76,7 @@ struct Decision {
 };
 
 // A bar that takes nothing, and why.
-Decision Unchanged(Outcome outcome) {
+Decision Unchanged(BarOutcome outcome) {
   Decision decision;
   decision.outcome = outcome;
   return decision;
@@ -237,28 +223,28 @@ bool InSlurRun(const FirstBar& first, std::size_t at) {
                      [&](const Slur& slur) { return slur.first <= at && at < slur.end; });
 }
 
-Outcome OutcomeOf(FigureDifference difference) {
+BarOutcome OutcomeOf(FigureDifference difference) {
   switch (difference) {
-    case FigureDifference::kRhythm: return Outcome::kOtherRhythm;
-    case FigureDifference::kTie: return Outcome::kOtherTie;
-    case FigureDifference::kSecondVoice: return Outcome::kOtherSecondVoice;
+    case FigureDifference::kRhythm: return BarOutcome::kOtherRhythm;
+    case FigureDifference::kTie: return BarOutcome::kOtherTie;
+    case FigureDifference::kSecondVoice: return BarOutcome::kOtherSecondVoice;
     case FigureDifference::kNone: break;
   }
-  return Outcome::kTook;
+  return BarOutcome::kTook;
 }
 
 // The rules together, for one later bar and the first timed object of the
 // bar after it: whether it takes marks, and where.
 Decision Decide(const FirstBar& first, const LaterBar& bar, const NextStart& next) {
-  if (!HasSomethingToCopy(first)) return Unchanged(Outcome::kNothingToCopy);
-  if (bar.objects.empty()) return Unchanged(Outcome::kNoTimedObjects);
-  if (IsWritersBar(bar)) return Unchanged(Outcome::kWriters);
-  if (!HasFirstBarsLength(first, bar)) return Unchanged(Outcome::kOtherLength);
+  if (bar.objects.empty()) return Unchanged(BarOutcome::kNoTimedObjects);
+  if (!HasSomethingToCopy(first)) return Unchanged(BarOutcome::kNothingToCopy);
+  if (IsWritersBar(bar)) return Unchanged(BarOutcome::kWriters);
+  if (!HasFirstBarsLength(first, bar)) return Unchanged(BarOutcome::kOtherLength);
   const Span span = FigureSpan(first);
   const Facing facing = FaceFigure(first, bar, span);
   if (facing.difference != FigureDifference::kNone) return Unchanged(OutcomeOf(facing.difference));
   const bool with_slurs = first.variant == MarksVariant::kMarksAndSlurs;
-  if (with_slurs && !AllSlursFit(first, bar, next)) return Unchanged(Outcome::kSlurDoesNotFit);
+  if (with_slurs && !AllSlursFit(first, bar, next)) return Unchanged(BarOutcome::kSlurDoesNotFit);
 
   Decision decision;
   decision.span_begin = span.begin;
@@ -274,13 +260,34 @@ Decision Decide(const FirstBar& first, const LaterBar& bar, const NextStart& nex
 // on from there. A note tied into takes nothing; one tied onward, or under
 // the pedal (rule 3), no staccato.
 Given GivenTo(const FirstBar& first, const LaterBar& bar, const Decision& decision, std::size_t i) {
-  if (decision.outcome != Outcome::kTook || i < decision.later_begin) return {};
+  if (decision.outcome != BarOutcome::kTook || i < decision.later_begin) return {};
   const std::size_t at = decision.span_begin + (i - decision.later_begin);
   const TimedObject& note = bar.objects[i];
   if (at >= decision.span_end || note.rest() || note.tied_into) return {};
   const bool no_staccato = note.tied_onward || decision.no_staccato;
   return {no_staccato ? first.marks_without_staccato[at] : first.marks[at],
           first.variant == MarksVariant::kMarksAndSlurs && InSlurRun(first, at)};
+}
+
+// Whether the pedal (rule 3) kept a staccato from a note of a bar that takes
+// marks, one that neither tie keeps from it.
+bool PedalLeavesOutAStaccato(const FirstBar& first, const LaterBar& bar, const Decision& decision) {
+  if (decision.outcome != BarOutcome::kTook || !decision.no_staccato) return false;
+  for (std::size_t at = decision.span_begin; at < decision.span_end; ++at) {
+    const TimedObject& note = bar.objects[decision.later_begin + (at - decision.span_begin)];
+    if (!note.rest() && !note.tied_into && !note.tied_onward && first.marks[at] != first.marks_without_staccato[at]) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// What the tally counts of a bar: the decision's outcome, but that a bar
+// which takes marks and changes nothing took nothing, for the pedal or for
+// its ties.
+BarOutcome TalliedOutcome(const FirstBar& first, const LaterBar& bar, const Decision& decision, bool changed) {
+  if (decision.outcome != BarOutcome::kTook || changed) return decision.outcome;
+  return PedalLeavesOutAStaccato(first, bar, decision) ? BarOutcome::kUnderPedal : BarOutcome::kNothingToTake;
 }
 
 // ---------------------------------------------------------------------------
@@ -385,11 +392,18 @@ void AppendDur(std::string& out, std::string_view own, const Given& given) {
 class MarksCopier::Walk {
  public:
   Walk(const std::vector<std::string>& head, std::size_t start, MarksVariant variant)
-      : first_(ReadFirst(head, start, variant, reader_)) {}
+      : first_(ReadFirst(head, start, variant, reader_)) {
+    if (!first_.readable) {
+      tally_.first_bar = MarksTally::FirstBar::kUnreadable;
+    } else if (!HasSomethingToCopy(first_)) {
+      tally_.first_bar = MarksTally::FirstBar::kNoMarks;
+    }
+  }
 
   void Take(std::string_view line);
   void Finish();
   const std::vector<ReadyLine>& ready() const { return ready_; }
+  const MarksTally& tally() const { return tally_; }
 
  private:
   // A later bar, held as its lines until it is decided; its closing line is
@@ -406,6 +420,7 @@ class MarksCopier::Walk {
     std::vector<TimedObject> objects;  // read once the bar is complete
     LaterBar bar;
     bool timed = false;     // a timed object's line is held
+    bool closed = false;    // a bar line closes it
     bool released = false;  // handed out, and cleared with the next line
 
     std::string_view LineOf(const Line& line) const { return {text.data() + line.begin, line.size}; }
@@ -419,7 +434,7 @@ class MarksCopier::Walk {
       lines.clear();
       objects.clear();
       bar = {};
-      timed = released = false;
+      timed = closed = released = false;
     }
   };
 
@@ -437,8 +452,10 @@ class MarksCopier::Walk {
     return first_.variant == MarksVariant::kMarksAndSlurs && !first_.slurs.empty() &&
            first_.slurs.back().end == first_.objects.size();
   }
-  void Complete();
+  void Complete(ObjectKind closing);
   void DecidePending(const NextStart& next);
+  // Counts what became of a held bar.
+  void Tally(const HeldBar& held, const Decision& decision, bool changed);
   // The held lines of a bar go out, the changed ones anew.
   void Release(HeldBar& held, const Decision& decision);
   std::string_view ChangedLine(std::string_view line, std::string_view dur, const Given& given);
@@ -456,6 +473,9 @@ class MarksCopier::Walk {
   bool right_after_first_ = true;   // the next bar read is the one right after the first bar
   bool slur_ends_on_next_ = false;  // a slur was copied onto the next timed object
   TimedObject passing_object_;
+  MarksTally tally_;
+  bool closed_bars_ = false;         // a later bar that a bar line closes came,
+  bool closed_bars_longer_ = true;   // and each was longer than the first bar
   std::vector<ReadyLine> ready_;
   std::deque<std::string> changed_;  // the changed lines of ready_; a deque keeps them in place
   std::size_t changed_used_ = 0;
@@ -501,7 +521,7 @@ void MarksCopier::Walk::Take(std::string_view line) {
     }
   }
   current_->Append(line, type_end, kind);
-  if (closes) Complete();
+  if (closes) Complete(kind);
 }
 
 void MarksCopier::Walk::Finish() {
@@ -547,8 +567,9 @@ void MarksCopier::Walk::ReadBar(HeldBar& held) {
   bar.length = reader_.onset();
 }
 
-void MarksCopier::Walk::Complete() {
+void MarksCopier::Walk::Complete(ObjectKind closing) {
   if (pending_ != nullptr) DecidePending({});  // the bar after it holds no timed object
+  current_->closed = closing == ObjectKind::kBar;
   ReadBar(*current_);
   if (WaitsForNextBar() && !current_->objects.empty()) {
     pending_ = current_;
@@ -565,6 +586,7 @@ void MarksCopier::Walk::DecidePending(const NextStart& next) {
 
 void MarksCopier::Walk::Release(HeldBar& held, const Decision& decision) {
   slur_ends_on_next_ = decision.slur_over_bar_line;
+  bool changed = false;
   for (const HeldBar::Line& line : held.lines) {
     const std::string_view text = held.LineOf(line);
     const Given given =
@@ -573,9 +595,24 @@ void MarksCopier::Walk::Release(HeldBar& held, const Decision& decision) {
       ready_.push_back({text, LineFate::kKept});
     } else {
       ready_.push_back({ChangedLine(text, held.objects[line.object].dur, given), LineFate::kChanged});
+      changed = true;
     }
   }
+  Tally(held, decision, changed);
   held.released = true;
+}
+
+void MarksCopier::Walk::Tally(const HeldBar& held, const Decision& decision, bool changed) {
+  const LaterBar& bar = held.bar;
+  const BarOutcome outcome = TalliedOutcome(first_, bar, decision, changed);
+  ++tally_.bars[static_cast<std::size_t>(outcome)];
+  tally_.changed = tally_.changed || changed;
+  if (changed && PedalLeavesOutAStaccato(first_, bar, decision)) ++tally_.staccato_left_out;
+  if (held.closed && !bar.objects.empty() && outcome != BarOutcome::kTooLong) {
+    closed_bars_ = true;
+    closed_bars_longer_ = closed_bars_longer_ && bar.readable && bar.length > first_.length;
+  }
+  tally_.first_bar_shorter = first_.readable && closed_bars_ && closed_bars_longer_;
 }
 
 std::string_view MarksCopier::Walk::ChangedLine(std::string_view line, std::string_view dur, const Given& given) {
@@ -591,7 +628,7 @@ std::string_view MarksCopier::Walk::ChangedLine(std::string_view line, std::stri
 void MarksCopier::Walk::Overflow(std::string_view line, std::size_t type_end, ObjectKind kind) {
   if (pending_ != nullptr) DecidePending({});
   ReadBar(*current_);
-  Release(*current_, Unchanged(Outcome::kTooLong));
+  Release(*current_, Unchanged(BarOutcome::kTooLong));
   PassOn(line, type_end, kind);
   passing_ = true;
 }
@@ -608,9 +645,10 @@ MarksCopier::~MarksCopier() = default;
 void MarksCopier::Take(std::string_view line) { walk_->Take(line); }
 void MarksCopier::Finish() { walk_->Finish(); }
 const std::vector<MarksCopier::ReadyLine>& MarksCopier::ready() const { return walk_->ready(); }
+const MarksTally& MarksCopier::tally() const { return walk_->tally(); }
 
-bool CopyMarks(ClipLineList& list, MarksVariant variant) {
-  return detail::WalkInPlace(list, [&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit); });
+bool CopyMarks(ClipLineList& list, MarksVariant variant, MarksTally* tally) {
+  return detail::WalkInPlace(list, [&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit, tally); });
 }
 
 }  // namespace brevant

@@ -76,6 +76,39 @@ enum class MarksVariant { kMarks, kMarksAndSlurs };
 inline constexpr std::size_t kMaxBarLines = 4096;
 inline constexpr std::size_t kMaxBarBytes = std::size_t{1} << 20;
 
+// What became of a later bar, in the order of the rules.
+enum class BarOutcome {
+  kTook,              // it took marks, or slurs
+  kWriters,           // the writer marked it: a mark or slur of its own, a slur coming in, a sforzando
+  kOtherLength,       // a pickup, a change of metre, the part of a bar where the selection ends
+  kOtherRhythm,       // another figure where it counts: another rhythm,
+  kOtherTie,          // another tie,
+  kOtherSecondVoice,  // another second voice
+  kSlurDoesNotFit,    // with slurs: one of the first bar's slurs does not fit it
+  kUnderPedal,        // all it would take are staccatos, left out under the pedal
+  kNothingToTake,     // what faces the first bar's marks is tied into
+  kTooLong,           // more than the walk holds
+  kNoTimedObjects,    // it holds no note, chord or rest
+  kNothingToCopy,     // the first bar has nothing to copy
+};
+inline constexpr std::size_t kBarOutcomes = static_cast<std::size_t>(BarOutcome::kNothingToCopy) + 1;
+
+// What the walk did with the later bars, for a report when nothing changed.
+struct MarksTally {
+  // The first bar: it has something to copy, its durations cannot be read,
+  // or it has no marks (with slurs: no marks and no slurs).
+  enum class FirstBar { kHasMarks, kUnreadable, kNoMarks };
+  FirstBar first_bar = FirstBar::kHasMarks;
+  std::size_t bars[kBarOutcomes] = {};  // later bars by outcome
+  std::size_t staccato_left_out = 0;    // of the bars that took marks, those under the pedal
+  bool changed = false;                 // a line changed
+  // The first bar is shorter than every later bar that a bar line closes,
+  // and there is one: the selection starts inside a bar.
+  bool first_bar_shorter = false;
+
+  std::size_t of(BarOutcome outcome) const { return bars[static_cast<std::size_t>(outcome)]; }
+};
+
 // The walk through the later bars that puts the first bar's marks on. Take
 // each later line in turn, and Finish() after the last; each time, ready()
 // are the lines of the result that are done, in order. A later bar is held
@@ -98,6 +131,8 @@ class MarksCopier {
   void Take(std::string_view line);
   void Finish();
   const std::vector<ReadyLine>& ready() const;
+  // What became of the later bars so far; whole after Finish().
+  const MarksTally& tally() const;
 
  private:
   class Walk;
@@ -108,9 +143,10 @@ class MarksCopier {
 // with the contract of ArticulationWalk: `next` yields the lines, `emit`
 // takes every line of the result with its fate, kept or changed; nothing is
 // inserted. Returns false, having emitted nothing, when the first bar has no
-// closing bar line ("Not enough bars.").
+// closing bar line ("Not enough bars."). With `tally`, it also tells what
+// became of the later bars.
 template <class Next, class Emit>
-bool MarksWalk(MarksVariant variant, Next&& next, Emit&& emit) {
+bool MarksWalk(MarksVariant variant, Next&& next, Emit&& emit, MarksTally* tally = nullptr) {
   std::vector<std::string> head;
   std::size_t start = 0;
   if (!detail::ReadFirstBar(next, head, start)) return false;
@@ -127,11 +163,13 @@ bool MarksWalk(MarksVariant variant, Next&& next, Emit&& emit) {
   }
   copier.Finish();
   hand_out();
+  if (tally != nullptr) *tally = copier.tally();
   return true;
 }
 
 // Either variant on a line list, in place. Returns false, leaving the list
-// unchanged, when the first bar has no closing bar line.
-bool CopyMarks(ClipLineList& list, MarksVariant variant = MarksVariant::kMarks);
+// unchanged, when the first bar has no closing bar line. With `tally`, it
+// also tells what became of the later bars.
+bool CopyMarks(ClipLineList& list, MarksVariant variant = MarksVariant::kMarks, MarksTally* tally = nullptr);
 
 }  // namespace brevant

@@ -9,6 +9,7 @@
 
 #include "figure.h"
 #include "marks_oracle.h"
+#include "report.h"
 #include "walk_cases.h"
 
 namespace brevant {
@@ -701,6 +702,104 @@ const MarksCase kMarksCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Walks, CopyMarksTest, testing::ValuesIn(kMarksCases), MarksCaseName);
+
+// What the walk tells of the later bars, and the report made of it when
+// nothing changed. A row's clip comes out of the walk with its tally as it
+// does without, on a line list and on a stream alike.
+TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
+  using O = BarOutcome;
+  using F = MarksTally::FirstBar;
+  constexpr MarksVariant kMarks = MarksVariant::kMarks, kSlurs = MarksVariant::kMarksAndSlurs;
+  const struct {
+    const char* name;
+    MarksVariant variant;
+    Lines clip;
+    F first_bar;
+    std::vector<std::pair<O, std::size_t>> bars;  // the counts that are not 0, with no timed objects aside
+    bool changed;
+    std::size_t staccato_left_out;
+    const char* report;  // when nothing changed
+  } cases[] = {
+      {"no marks", kMarks, {H, "|Note|Dur:4th|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", E}, F::kNoMarks,
+       {{O::kNothingToCopy, 1}}, false, 0, "Copy Marks from First Bar: nothing to copy. The first bar has no marks."},
+      {"no marks or slurs", kSlurs, {H, "|Note|Dur:4th|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", E}, F::kNoMarks,
+       {{O::kNothingToCopy, 1}}, false, 0,
+       "Copy Marks and Slurs from First Bar: nothing to copy. The first bar has no marks and no slurs."},
+      {"unreadable first bar", kMarks, {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Pos:1", "|Bar", "|Note|Dur:4th|Pos:1", E},
+       F::kUnreadable, {{O::kNothingToCopy, 1}}, false, 0,
+       "Copy Marks from First Bar: nothing to copy. Brevant cannot read the note values of the first bar."},
+      {"no later bar", kMarks, {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", E}, F::kHasMarks,
+       {}, false, 0,
+       "Copy Marks from First Bar: nothing to copy. No bar with notes follows the first bar: select the bars that "
+       "should take its marks too."},
+      {"each reason of Copy Marks",
+       kMarks,
+       {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar",
+        "|Note|Dur:4th,Accent|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
+        "|DynamicVariance|Style:Sforzando|Pos:-6", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
+        "|Note|Dur:4th|Pos:2", "|Bar",
+        "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3", "|Note|Dur:4th|Pos:4", "|Bar",
+        "|Note|Dur:4th|Pos:2^", "|Note|Dur:4th|Pos:2", "|Bar",
+        "|Chord|Dur:4th|Pos:3|Dur2:Half|Pos2:5", "|Note|Dur:4th|Pos:4", "|Bar",
+        "|SustainPedal|Pos:-9", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E},
+       F::kHasMarks,
+       {{O::kWriters, 2}, {O::kOtherLength, 1}, {O::kOtherRhythm, 1}, {O::kOtherTie, 1}, {O::kOtherSecondVoice, 1},
+        {O::kUnderPedal, 1}},
+       false, 0,
+       "Copy Marks from First Bar: nothing to copy. Of 7 later bars, 2 have marks of their own, 1 another length, 1 "
+       "another rhythm, 1 another tie, 1 another second voice, 1 lies under the pedal, where no staccato goes."},
+      {"a slur that does not fit", kSlurs,
+       {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Bar", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2", E},
+       F::kHasMarks, {{O::kSlurDoesNotFit, 1}}, false, 0,
+       "Copy Marks and Slurs from First Bar: nothing to copy. The bar after it does not fit the first bar's slurs."},
+      {"tied notes where the marks go", kMarks,
+       {H, "|Note|Dur:4th|Pos:0^", "|Note|Dur:4th,Accent|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1",
+        E},
+       F::kHasMarks, {{O::kNothingToTake, 1}}, false, 0,
+       "Copy Marks from First Bar: nothing to copy. The bar after it holds tied notes where the marks go."},
+      // A selection that starts inside a bar: its last part, where no bar
+      // line closes it, does not count.
+      {"a first bar shorter than the bars after it", kSlurs,
+       {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar",
+        "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:Half|Pos:3", E},
+       F::kHasMarks, {{O::kOtherLength, 3}}, false, 0,
+       "Copy Marks and Slurs from First Bar: nothing to copy. The first bar is shorter than the bars after it: select "
+       "from a bar line."},
+      {"took marks, one bar without its staccato", kMarks,
+       {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Bar", "|SustainPedal|Pos:-9",
+        "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:Half|Pos:3", E},
+       F::kHasMarks, {{O::kTook, 2}, {O::kOtherLength, 1}}, true, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lines plain, out;
+    ASSERT_TRUE(WalkStream([&](auto&& next, auto&& emit) { return MarksWalk(c.variant, next, emit); }, c.clip, plain));
+    MarksTally tally;
+    ASSERT_TRUE(
+        WalkStream([&](auto&& next, auto&& emit) { return MarksWalk(c.variant, next, emit, &tally); }, c.clip, out));
+    EXPECT_EQ(out, plain);
+    Lines list = c.clip;
+    MarksTally list_tally;
+    ASSERT_TRUE(CopyMarks(list, c.variant, &list_tally));
+    EXPECT_EQ(list, plain);
+
+    for (const MarksTally& t : {tally, list_tally}) {
+      EXPECT_EQ(t.first_bar, c.first_bar);
+      for (std::size_t o = 0; o < kBarOutcomes; ++o) {
+        const auto outcome = static_cast<O>(o);
+        if (outcome == O::kNoTimedObjects) continue;
+        const auto want = std::find_if(c.bars.begin(), c.bars.end(), [&](const auto& b) { return b.first == outcome; });
+        EXPECT_EQ(t.of(outcome), want == c.bars.end() ? 0 : want->second) << "outcome " << o;
+      }
+      EXPECT_EQ(t.changed, c.changed);
+      EXPECT_EQ(t.changed, out != c.clip);
+      EXPECT_EQ(t.staccato_left_out, c.staccato_left_out);
+      const std::string_view title =
+          c.variant == kMarks ? "Copy Marks from First Bar" : "Copy Marks and Slurs from First Bar";
+      if (!c.changed) EXPECT_EQ(NothingCopiedReport(title, c.variant, t), c.report);
+    }
+  }
+}
 
 // A later bar held to its end is capped: past kMaxBarLines lines or
 // kMaxBarBytes bytes it goes out as it is, and the bar after it is walked

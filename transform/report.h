@@ -1,0 +1,22 @@
+// What Copy Marks and Copy Marks and Slurs tell the user when a run changes
+// nothing: one line that names the tool and why, in the order of the rules.
+//
+//   Copy Marks from First Bar: nothing to copy. The first bar has no marks.
+//   Copy Marks from First Bar: nothing to copy. Of 6 later bars, 3 have marks
+//       of their own, 2 another rhythm, 1 another tie.
+//   Copy Marks and Slurs from First Bar: nothing to copy. The first bar is
+//       shorter than the bars after it: select from a bar line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "marks.h"
+
+namespace brevant {
+
+// The report of a run of `variant`, whose title is `title`, that changed
+// nothing, from what the walk did with the later bars.
+std::string NothingCopiedReport(std::string_view title, MarksVariant variant, const MarksTally& tally);
+
+}  // namespace brevant
