@@ -1,5 +1,8 @@
 #include "report.h"
 
+#include <iterator>
+#include <numeric>
+
 namespace brevant {
 
 namespace {
@@ -34,8 +37,8 @@ bool SameVerb(const Reason& a, const Reason& b) { return a.verb_one == b.verb_on
 // "Of 6 later bars, 3 have marks of their own, 2 another rhythm." or, for
 // one bar, "The bar after it has another rhythm."
 std::string Counts(const MarksTally& tally) {
-  std::size_t bars = 0;
-  for (const Reason& reason : kReasons) bars += tally.of(reason.outcome);
+  const std::size_t bars = std::accumulate(std::begin(kReasons), std::end(kReasons), std::size_t{0},
+                                           [&](std::size_t sum, const Reason& reason) { return sum + tally.of(reason.outcome); });
   if (bars == 0) return "No bar with notes follows the first bar: select the bars that should take its marks too.";
   std::string text;
   if (bars == 1) {
