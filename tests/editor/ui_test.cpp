@@ -39,7 +39,7 @@ TEST_F(Editor, ExampleAWithEnterThenEnter) {
   EditorWindow editor;
   ASSERT_TRUE(editor.Found()) << handoff.Status();
   EXPECT_EQ(editor.Caption(), L"Brevantapp");
-  EXPECT_EQ(editor.Text(), Widen(clip));
+  EXPECT_EQ(editor.Text(), Wide(clip));
   EXPECT_EQ(editor.Focus(), editor.copy());
   // With one screen, centred on it.
   RECT frame{};
@@ -48,7 +48,7 @@ TEST_F(Editor, ExampleAWithEnterThenEnter) {
   EXPECT_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2);
 
   editor.Keys({VK_RETURN});  // the default button: the transformation
-  EXPECT_TRUE(Shows(editor, Widen(Data(L"example-a.expected"))));
+  EXPECT_TRUE(Shows(editor, Wide(Data(L"example-a.expected"))));
   EXPECT_EQ(editor.Focus(), editor.ok());
   editor.Keys({VK_RETURN});  // now OK
   EXPECT_TRUE(editor.WaitClosed());
@@ -105,7 +105,7 @@ TEST_F(Editor, EachVariantWithEnterThenEnter) {
     EXPECT_LE(TextWidth(c.caption) + 2 * 6, button.right - button.left);
     EXPECT_EQ(editor.Focus(), editor.copy());
     editor.Keys({VK_RETURN});
-    EXPECT_TRUE(Shows(editor, Widen(Data(c.result))));
+    EXPECT_TRUE(Shows(editor, Wide(Data(c.result))));
     EXPECT_EQ(editor.Focus(), editor.ok());
     editor.Keys({VK_RETURN});
     const LauncherResult result = handoff.Finish();
@@ -121,7 +121,7 @@ TEST_F(Editor, ExampleBWithClicks) {
   EditorWindow editor;
   ASSERT_TRUE(editor.Found()) << handoff.Status();
   editor.Click(editor.copy());
-  EXPECT_TRUE(Shows(editor, Widen(Data(L"example-b.expected"))));
+  EXPECT_TRUE(Shows(editor, Wide(Data(L"example-b.expected"))));
   editor.Click(editor.ok());
   const LauncherResult result = handoff.Finish();
   EXPECT_EQ(result.exit_code, 0u);
@@ -204,7 +204,7 @@ TEST_F(Editor, TabMovesOnEscapeNeverClosesSpacePresses) {
   EXPECT_EQ(editor.Focus(), editor.copy());
   editor.Chord(VK_SHIFT, VK_TAB);
   EXPECT_EQ(editor.Focus(), editor.cancel());
-  EXPECT_EQ(editor.Text(), Widen(clip));  // no key reached the text as a character
+  EXPECT_EQ(editor.Text(), Wide(clip));  // no key reached the text as a character
   editor.Keys({VK_SPACE});
   EXPECT_TRUE(editor.WaitClosed());
   const LauncherResult result = handoff.Finish();
@@ -221,7 +221,7 @@ TEST_F(Editor, EnterInTheTextBreaksTheLineAltOAccepts) {
   editor.Keys({VK_TAB});
   SendMessageW(editor.memo(), EM_SETSEL, 0, 0);
   editor.Keys({VK_RETURN});
-  EXPECT_TRUE(Shows(editor, std::wstring(L"\r\n").append(Widen(clip))));
+  EXPECT_TRUE(Shows(editor, std::wstring(L"\r\n").append(Wide(clip))));
   EXPECT_TRUE(editor.IsOpen());
   editor.Chord(VK_MENU, 'O');
   EXPECT_TRUE(editor.WaitClosed());
@@ -238,7 +238,7 @@ TEST_F(Editor, HeldEnterPressesOneButton) {
   EditorWindow editor;
   ASSERT_TRUE(editor.Found()) << handoff.Status();
   editor.Hold(VK_RETURN, 6);
-  EXPECT_TRUE(Shows(editor, Widen(Data(L"example-a.expected"))));
+  EXPECT_TRUE(Shows(editor, Wide(Data(L"example-a.expected"))));
   EXPECT_EQ(editor.Focus(), editor.ok());
   EXPECT_TRUE(NoMessageBoxFor(300));
   EXPECT_TRUE(editor.IsOpen());
@@ -257,11 +257,11 @@ TEST_F(Editor, TheTransformationIsOneUndoableStep) {
   EditorWindow editor;
   ASSERT_TRUE(editor.Found()) << handoff.Status();
   editor.Click(editor.copy());
-  ASSERT_TRUE(Shows(editor, Widen(Data(L"example-b.expected"))));
+  ASSERT_TRUE(Shows(editor, Wide(Data(L"example-b.expected"))));
   editor.Chord(VK_SHIFT, VK_TAB);  // from OK back into the text
   ASSERT_EQ(editor.Focus(), editor.memo());
   editor.Chord(VK_CONTROL, 'Z');
-  EXPECT_TRUE(Shows(editor, Widen(clip)));
+  EXPECT_TRUE(Shows(editor, Wide(clip)));
   editor.Click(editor.ok());
   EXPECT_EQ(handoff.Finish().out, clip);
 }
@@ -384,7 +384,7 @@ TEST_F(Editor, InputHeldAtLoad) {
   ASSERT_TRUE(editor.Found()) << handoff.Status();
   const DWORD shown = GetTickCount() - held;
   EXPECT_TRUE(NoMessageBoxFor(300));
-  EXPECT_EQ(editor.Text(), Widen(clip));
+  EXPECT_EQ(editor.Text(), Wide(clip));
   EXPECT_EQ(holder.Finish(), 0u);
   EXPECT_GE(shown, 1000u) << "the editor did not meet the holder";
   editor.Click(editor.ok());
@@ -412,7 +412,7 @@ TEST_F(Editor, KilledLauncherTakesTheWindowAlong) {
   Handoff handoff(folder, other);
   EditorWindow editor;
   ASSERT_TRUE(editor.Found()) << handoff.Status();
-  EXPECT_EQ(editor.Text(), Widen(other));
+  EXPECT_EQ(editor.Text(), Wide(other));
   editor.Click(editor.ok());
   const LauncherResult result = handoff.Finish();
   EXPECT_EQ(result.exit_code, 0u);
@@ -446,7 +446,7 @@ TEST_F(Editor, BytesPassThroughUnchanged) {
     EditorWindow editor;
     ASSERT_TRUE(editor.Found()) << handoff.Status();
     if (c.shown_as_utf8) {
-      EXPECT_EQ(editor.Text(), Widen(Normalised(c.clip)));
+      EXPECT_EQ(editor.Text(), Wide(Normalised(c.clip)));
     }
     const std::wstring before = editor.Text();
     editor.Click(editor.copy());

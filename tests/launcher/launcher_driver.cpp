@@ -26,11 +26,7 @@ const std::wstring& TempRoot() {
 std::string Contents(const std::wstring& path) { return ReadBytes(path).value_or("<missing>"); }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes, DWORD attributes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << Narrow(path);
-  DWORD put = 0;
-  ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
-  CloseHandle(file);
+  ASSERT_TRUE(winfiles::WriteBytes(path, bytes, attributes)) << Narrow(path);
 }
 
 std::set<std::string> EntriesOf(const std::wstring& folder) {
