@@ -3,12 +3,11 @@
 #include <exception>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "MainFormDescription.h"
-#include "cmdline.h"
-#include "transformation.h"
+#include "ownprocess.h"
 #include "textfile.h"
+#include "transformation.h"
 
 using winlayer::Application;
 using winlayer::ParamCount;
@@ -30,19 +29,10 @@ void ShowError(const wchar_t* text) { Application.MessageDialog(text, L"Error", 
 std::wstring InputFile() { return ParamStr(1); }
 std::wstring OutputFile() { return ParamStr(2); }
 
-// Options are plain ASCII; any other character makes an unknown option.
-std::string Narrow(const std::wstring& text) {
-  std::string narrow;
-  for (const wchar_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
-  return narrow;
-}
-
 // The options follow the two file names; any other argument means nothing
 // here.
 brevant::OptionChoice ChosenTransformation() {
-  std::vector<std::string> options;
-  for (int i = 3; i <= ParamCount(); ++i) options.push_back(Narrow(ParamStr(i)));
-  return brevant::ChooseTransformation(options, brevant::OtherArguments::kIgnored);
+  return brevant::ChooseTransformation(winlayer::AnsiArguments(3), brevant::OtherArguments::kIgnored);
 }
 
 // The end of a hand-off: the input file goes, which tells the launcher at

@@ -26,15 +26,15 @@
 // Other programs (virus scanners, indexers) may hold an exchange file for a
 // moment; every operation on one waits that out for up to 2 s (textfile.h).
 //
-// The arguments choose the transformation (transformation.h); before any of
-// that, an argument that is no option of it, or two that contradict each
-// other, end the run with a one-line explanation and exit code 1, and no
-// file is touched. Paths are wide, so folders outside the ANSI code page work; the bytes of
-// the clip are never converted. Messages go to standard output, and those
+// The arguments, split by the editor's rule (ownprocess.h), choose the
+// transformation (transformation.h); before any of that, an argument that is
+// no option of it, or two that contradict each other, end the run with a
+// one-line explanation and exit code 1, and no file is touched. Paths are
+// wide, so folders outside the ANSI code page work; the bytes of the clip
+// are never converted. Messages go to standard output, and those
 // that explain an exit code 1 other than a cancel go to standard error too,
 // which is what the host shows the user then.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +44,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ownprocess.h"
 #include "textfile.h"
 #include "transformation.h"
 
@@ -53,6 +54,7 @@ using brevant::FileHandle;
 using brevant::IoError;
 using brevant::LineReader;
 using brevant::LineWriter;
+using winlayer::Ansi;
 
 constexpr wchar_t kFallbackName[] = L"Brevant\\";  // in LOCALAPPDATA or TEMP
 constexpr wchar_t kEditorName[] = L"BrevantApp.exe";
@@ -61,8 +63,6 @@ constexpr wchar_t kOutputName[] = L"BV_OUTPUT.$$$";
 constexpr wchar_t kLockName[] = L"BV_LOCK.$$$";
 constexpr wchar_t kEditorParameters[] = L"BV_INPUT.$$$ BV_OUTPUT.$$$";
 constexpr DWORD kPollPeriodMs = 500;
-
-using brevant::OwnPath;  // the full path of this executable
 
 // The editor's command line: the two exchange files, then the option of the
 // transformation.
@@ -80,28 +80,6 @@ std::wstring_view FolderOf(std::wstring_view path) {
 }
 
 std::wstring_view NameOf(std::wstring_view path) { return path.substr(FolderOf(path).size()); }
-
-// A path as the host reads text: 8-bit, in the ANSI code page.
-std::string Ansi(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.data(), size, result.data(), bytes, nullptr, nullptr);
-  return result;
-}
-
-// This program's arguments, in the ANSI code page; none when the system
-// cannot split its command line.
-std::vector<std::string> Arguments() {
-  std::vector<std::string> result;
-  int count = 0;
-  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr) return result;
-  for (int i = 1; i < count; ++i) result.push_back(Ansi(arguments[i]));
-  LocalFree(arguments);
-  return result;
-}
 
 // An entry of that name exists and is not a folder.
 bool Present(const std::wstring& path) {
@@ -127,28 +105,6 @@ Exchange ExchangeIn(std::wstring_view folder, const std::wstring& editor) {
   return {base, editor, base + kInputName, base + kOutputName, base + kLockName};
 }
 
-// A variable of this process's environment, of any length; empty when unset.
-std::wstring EnvironmentValue(const wchar_t* name) {
-  std::wstring value(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD size = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    if (size < value.size()) {
-      value.resize(size);
-      return value;
-    }
-    value.resize(size);
-  }
-}
-
-// The system's temporary folder, ending in a backslash; empty when it has none.
-std::wstring TempFolder() {
-  const DWORD size = GetTempPathW(0, nullptr);
-  if (size == 0) return {};
-  std::wstring path(size, L'\0');
-  path.resize(GetTempPathW(size, path.data()));
-  return path;
-}
-
 // A full path: a drive letter, a colon and a backslash, or a UNC path.
 bool IsAbsolute(std::wstring_view path) {
   if (path.starts_with(L"\\\\")) return true;
@@ -167,9 +123,9 @@ std::wstring WithBackslash(std::wstring_view folder) {
 // the temporary folder. Each ends in a backslash.
 std::vector<std::wstring> FallbackFolders() {
   std::vector<std::wstring> folders;
-  const std::wstring local = EnvironmentValue(L"LOCALAPPDATA");
+  const std::wstring local = winlayer::EnvironmentValue(L"LOCALAPPDATA");
   if (IsAbsolute(local)) folders.push_back(WithBackslash(local) + kFallbackName);
-  const std::wstring temp = TempFolder();
+  const std::wstring temp = winlayer::TempFolder();
   if (!temp.empty()) folders.push_back(WithBackslash(temp) + kFallbackName);
   return folders;
 }
@@ -418,8 +374,8 @@ std::string FailureReport(std::string_view module, std::uintptr_t at, std::strin
 }
 
 int Run() {
-  const brevant::OptionChoice choice = brevant::ChooseTransformation(Arguments());
-  const std::wstring own_path = OwnPath();
+  const brevant::OptionChoice choice = brevant::ChooseTransformation(winlayer::AnsiArguments(1));
+  const std::wstring own_path = winlayer::OwnPath();
   const std::wstring_view own_folder = FolderOf(own_path);
   const std::wstring editor = std::wstring(own_folder) + kEditorName;
   LineWriter out(FileHandle::StandardOutput());

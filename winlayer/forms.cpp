@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "ioerror.h"
-#include "textfile.h"
+#include "ownprocess.h"
 
 namespace winlayer {
 
@@ -391,7 +391,7 @@ LRESULT TForm::NcDestroy(WPARAM wparam, LPARAM lparam) {
 
 void TApplication::Initialize() {
   foreground_ = ForegroundRect();
-  title_ = ProgramTitle(brevant::OwnPath());
+  title_ = ProgramTitle(OwnPath());
 }
 
 void TApplication::Realize(TForm& form) {

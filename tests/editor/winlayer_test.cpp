@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "MainFormDescription.h"
-#include "cmdline.h"
 #include "forms.h"
 #include "ioerror.h"
 #include "memotext.h"
+#include "ownprocess.h"
 #include "placement.h"
 
 namespace winlayer {
