@@ -15,13 +15,16 @@
 //   4. a result left from an earlier run is deleted, and must be gone;
 //   5. the clip is copied line by line into "BV_INPUT.$$$";
 //   6. the editor is started on "BV_INPUT.$$$ BV_OUTPUT.$$$" in that folder,
-//      with the option of the chosen transformation after them
-//      (" --keep-rhythm" or " --slurs"), in a job that ends it when this
-//      launcher ends;
+//      with the option of the chosen transformation after them, in a job
+//      that ends it when this launcher ends;
 //   7. the files are tested at once and then whenever the editor ends or
 //      500 ms have passed: the input file first, then the output file; once
 //      the editor has ended with exit code 0, the output file decides;
-//   8. an accepted "BV_OUTPUT.$$$" is copied line by line to standard output.
+//   8. the outcome goes to standard output: an accepted "BV_OUTPUT.$$$" line
+//      by line, or "Cancelled.".
+//
+// A file or stream operation that fails ends the run with a report that
+// names the step it ended by its number.
 //
 // Other programs (virus scanners, indexers) may hold an exchange file for a
 // moment; every operation on one waits that out for up to 2 s (textfile.h).
@@ -36,7 +39,6 @@
 // which is what the host shows the user then.
 #include <windows.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -61,13 +63,12 @@ constexpr wchar_t kEditorName[] = L"BrevantApp.exe";
 constexpr wchar_t kInputName[] = L"BV_INPUT.$$$";
 constexpr wchar_t kOutputName[] = L"BV_OUTPUT.$$$";
 constexpr wchar_t kLockName[] = L"BV_LOCK.$$$";
-constexpr wchar_t kEditorParameters[] = L"BV_INPUT.$$$ BV_OUTPUT.$$$";
 constexpr DWORD kPollPeriodMs = 500;
 
 // The editor's command line: the two exchange files, then the option of the
 // transformation.
 std::wstring EditorParameters(brevant::Transformation transformation) {
-  std::wstring parameters = kEditorParameters;
+  std::wstring parameters = std::wstring(kInputName) + L" " + kOutputName;
   const std::string_view option = brevant::OptionOf(transformation);
   if (!option.empty()) parameters.append(L" ").append(option.begin(), option.end());
   return parameters;
@@ -199,26 +200,6 @@ class Process {
   HANDLE job_;
 };
 
-// A line that explains an exit code 1 to the user: on standard error, which
-// the host shows then, as well as in the buffered standard output.
-void Explain(LineWriter& out, std::string_view line) {
-  std::string text(line);
-  text += "\r\n";
-  try {
-    FileHandle::StandardError().Write(text.data(), text.size());
-  } catch (const IoError&) {
-    // Standard output still carries it.
-  }
-  out.WriteLine(line);
-}
-
-// The offset of a step's code in this executable, which the linker's map
-// turns back into the step's name.
-template <class Function>
-std::uintptr_t CodeOf(Function* function) {
-  return reinterpret_cast<std::uintptr_t>(function) - reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
-}
-
 // Steps 2 and 3 in one folder: this run holds it, with its lock taken and its
 // input exchange file created and still open; without a lock another run
 // holds it.
@@ -228,13 +209,10 @@ struct Claim {
   std::optional<FileHandle> input;
 };
 
-// `at` follows the operations, for the failure report.
-Claim ClaimFolder(std::wstring_view folder, const std::wstring& editor, std::uintptr_t& at) {
+Claim ClaimFolder(std::wstring_view folder, const std::wstring& editor) {
   Exchange exchange = ExchangeIn(folder, editor);
-  at = CodeOf(&FolderLock::Take);
   std::optional<FolderLock> lock = FolderLock::Take(exchange.lock);
   if (!lock) return {std::move(exchange), std::nullopt, std::nullopt};
-  at = CodeOf(&FileHandle::CreateForWriting);
   FileHandle input = FileHandle::CreateForWriting(exchange.input);
   return {std::move(exchange), std::move(lock), std::move(input)};
 }
@@ -243,21 +221,19 @@ Claim ClaimFolder(std::wstring_view folder, const std::wstring& editor, std::uin
 // first fallback folder that can. A folder that is given up keeps nothing of
 // this run, its lock included. When none can be written, the own folder's
 // error stands; any other error ends the search at once.
-Claim ClaimExchange(std::wstring_view own_folder, const std::wstring& editor, std::uintptr_t& at) {
+Claim ClaimExchange(std::wstring_view own_folder, const std::wstring& editor) {
   try {
-    return ClaimFolder(own_folder, editor, at);
+    return ClaimFolder(own_folder, editor);
   } catch (const IoError& own_error) {
     if (!CannotBeWritten(own_error)) throw;
-    const std::uintptr_t own_at = at;
     for (const std::wstring& folder : FallbackFolders()) {
       if (!FolderReady(folder)) continue;
       try {
-        return ClaimFolder(folder, editor, at);
+        return ClaimFolder(folder, editor);
       } catch (const IoError& error) {
         if (!CannotBeWritten(error)) throw;
       }
     }
-    at = own_at;
     throw;  // own_error
   }
 }
@@ -360,61 +336,71 @@ void Relay(const Exchange& exchange, LineWriter& out) {
   file.Close();
 }
 
-// "Exception IoError in module Brevant.exe at 0000A1B2.\nFile access denied."
-std::string FailureReport(std::string_view module, std::uintptr_t at, std::string_view message) {
-  char location[9];
-  std::snprintf(location, sizeof location, "%08X", static_cast<unsigned>(at & 0xFFFFFFFFu));
+// The end of a run that fails, with exit code 1: a line that explains it
+// to the user, on standard error, which the host shows then, as well as on
+// standard output. Either still tells when the other fails.
+int Fail(LineWriter& out, std::string_view line) {
+  const std::string text = std::string(line) + "\r\n";
+  try {
+    FileHandle::StandardError().Write(text.data(), text.size());
+  } catch (const IoError&) {
+  }
+  try {
+    out.WriteLine(line);
+    out.Close();
+  } catch (const IoError&) {
+  }
+  return 1;
+}
+
+std::string CannotExecute(const std::wstring& editor) { return "Cannot execute program " + Ansi(editor); }
+
+// The report of a failed file or stream operation, with the number of the
+// step it ended (as above) in eight hexadecimal digits:
+// "Exception IoError in module Brevant.exe at 00000005.\nFile access denied."
+std::string FailureReport(std::string_view module, int step, std::string_view message) {
+  char number[9];
+  std::snprintf(number, sizeof number, "%08X", static_cast<unsigned>(step));
   std::string report = "Exception IoError in module ";
   report += module;
   report += " at ";
-  report += location;
+  report += number;
   report += ".\n";
   report += brevant::AsSentence(message);
   return report;
 }
 
 int Run() {
-  const brevant::OptionChoice choice = brevant::ChooseTransformation(winlayer::AnsiArguments(1));
   const std::wstring own_path = winlayer::OwnPath();
   const std::wstring_view own_folder = FolderOf(own_path);
   const std::wstring editor = std::wstring(own_folder) + kEditorName;
   LineWriter out(FileHandle::StandardOutput());
-  std::uintptr_t at = 0;
+  int step = 0;  // before the first: the options
   try {
-    if (!choice.ok()) {
-      Explain(out, choice.error);
-      out.Close();
-      return 1;
-    }
-    if (!Present(editor)) {
-      Explain(out, "Cannot execute program " + Ansi(editor));
-      out.Close();
-      return 1;
-    }
-    Claim claim = ClaimExchange(own_folder, editor, at);
+    const brevant::OptionChoice choice = brevant::ChooseTransformation(winlayer::AnsiArguments(1));
+    if (!choice.ok()) return Fail(out, choice.error);
+    step = 1;
+    if (!Present(editor)) return Fail(out, CannotExecute(editor));
+    step = 3;  // step 2 takes each folder through step 3
+    Claim claim = ClaimExchange(own_folder, editor);
     const Exchange& exchange = claim.exchange;
-    if (!claim.lock) {
-      Explain(out, "Another hand-off is already running in " + Ansi(exchange.folder));
-      out.Close();
-      return 1;
-    }
-    at = CodeOf(&ClearStaleResult);
+    if (!claim.lock) return Fail(out, "Another hand-off is already running in " + Ansi(exchange.folder));
+    step = 4;
     ClearStaleResult(claim);
-    at = CodeOf(&CopyClip);
+    step = 5;
     CopyClip(std::move(*claim.input));
-    at = CodeOf(&StartEditor);
+    step = 6;
     const std::optional<Process> editor_process = StartEditor(exchange, EditorParameters(choice.transformation));
     if (!editor_process) {
       DeleteFileW(exchange.input.c_str());  // no editor will ever take it
-      Explain(out, "Cannot execute program " + Ansi(exchange.editor));
-      out.Close();
-      return 1;
+      return Fail(out, CannotExecute(exchange.editor));
     }
-    at = CodeOf(&WaitForEditor);
+    step = 7;
     bool input_left = false;
-    switch (WaitForEditor(exchange, *editor_process, input_left)) {
+    const Ending ending = WaitForEditor(exchange, *editor_process, input_left);
+    step = 8;
+    switch (ending) {
       case Ending::kAccepted:
-        at = CodeOf(&Relay);
         Relay(exchange, out);
         out.Close();
         // The input file the editor could not delete goes now, so that the
@@ -428,18 +414,10 @@ int Run() {
         return 1;
       case Ending::kAbandoned:
         DeleteFileW(exchange.input.c_str());
-        Explain(out, "The editor ended without OK or Cancel; the clip is unchanged.");
-        out.Close();
-        return 1;
+        return Fail(out, "The editor ended without OK or Cancel; the clip is unchanged.");
     }
   } catch (const IoError& error) {
-    const std::string report = FailureReport(Ansi(NameOf(own_path)), at, error.what());
-    // When standard output itself failed, standard error still tells.
-    try {
-      Explain(out, report);
-      out.Close();
-    } catch (const IoError&) {
-    }
+    return Fail(out, FailureReport(Ansi(NameOf(own_path)), step, error.what()));
   }
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 
@@ -219,13 +220,15 @@ Outcome RunLauncher(const Folder& folder, const std::string& input, const std::w
 
 std::string Line(const std::string& text) { return text + "\r\n"; }
 
-std::string ReportPattern(const std::string& message) {
-  return "Exception IoError in module Brevant\\.exe at [0-9A-F]{8}\\.\n" + message + "\r\n";
+std::string ReportPattern(int step, const std::string& message) {
+  char number[9];
+  std::snprintf(number, sizeof number, "%08X", static_cast<unsigned>(step));
+  return "Exception IoError in module Brevant\\.exe at " + std::string(number) + "\\.\n" + message + "\r\n";
 }
 
-void ExpectReport(const Outcome& outcome, const std::string& message) {
+void ExpectReport(const Outcome& outcome, int step, const std::string& message) {
   EXPECT_EQ(outcome.exit_code, 1u);
-  EXPECT_TRUE(std::regex_match(outcome.out, std::regex(ReportPattern(message)))) << outcome.out;
+  EXPECT_TRUE(std::regex_match(outcome.out, std::regex(ReportPattern(step, message)))) << outcome.out;
   EXPECT_EQ(outcome.err, outcome.out);
 }
 
