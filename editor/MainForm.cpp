@@ -19,11 +19,12 @@ std::unique_ptr<TMain> Main;
 
 namespace {
 
-const wchar_t kCannotRunByItself[] =
-    L"This program cannot run by itself. Please setup Brevant.exe as a user tool in NoteWorthy Composer.";
-const wchar_t kNotEnoughBars[] = L"Not enough bars.";
+constexpr std::string_view kCannotRunByItself =
+    "This program cannot run by itself. Please setup Brevant.exe as a user tool in NoteWorthy Composer.";
 
-void ShowError(const wchar_t* text) { Application.MessageDialog(text, L"Error", MB_OK | MB_ICONERROR); }
+void ShowError(std::string_view text) {
+  Application.MessageDialog(winlayer::DecodeClipText(text).text, L"Error", MB_OK | MB_ICONERROR);
+}
 
 // Argument 1 names the input exchange file, argument 2 the output one.
 std::wstring InputFile() { return ParamStr(1); }
@@ -90,14 +91,12 @@ void TMain::FormCreate(TObject*) {
   }
   const brevant::OptionChoice choice = ChosenTransformation();
   if (!choice.ok()) {
-    ShowError(winlayer::DecodeClipText(choice.error).text.c_str());
+    ShowError(choice.error);
     Application.Terminate();
     return;
   }
   transformation_ = choice.transformation;
-  if (transformation_ != brevant::Transformation::kCopyArticulation) {
-    CopyButton.SetCaption(winlayer::DecodeClipText(brevant::TitleOf(transformation_)).text);
-  }
+  CopyButton.SetCaption(winlayer::DecodeClipText(brevant::TitleOf(transformation_)).text);
   // The whole clip goes into the text area in one step. After a failure the
   // text area holds the lines read before it, and the file is closed again.
   std::string text;
@@ -135,7 +134,7 @@ void TMain::CopyButtonClick(TObject*) {
         result.append("\r\n");
       });
   if (!walked) {
-    ShowError(kNotEnoughBars);
+    ShowError(brevant::kNotEnoughBars);
     EndHandOff(*this);
     return;
   }

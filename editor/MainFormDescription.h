@@ -3,15 +3,15 @@
 // sizes in pixels at 96 pixels per inch (scaled on other screens); controls
 // listed in tab order. The window's caption is the program title; it opens
 // centred on the monitor of the window in front when the editor starts (the
-// host's), else on the primary monitor.
+// host's), else on the primary monitor. CopyButton's caption is the title of
+// the tool the editor runs, set when the window is made (FormCreate).
 #pragma once
 
 #include "forms.h"
 
 inline constexpr winlayer::ControlDescription kMainControls[] = {
     // name, class, left, top, width, height, caption, tab order, settings, extended settings, click handler
-    {"CopyButton", L"Button", 88, 16, 224, 25, L"Copy Articulation from First Bar", 0, BS_DEFPUSHBUTTON, 0,
-     "CopyButtonClick"},
+    {"CopyButton", L"Button", 88, 16, 224, 25, nullptr, 0, BS_DEFPUSHBUTTON, 0, "CopyButtonClick"},
     {"Memo1", L"Edit", 16, 56, 369, 209, nullptr, 1,
      ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_HSCROLL | WS_VSCROLL, WS_EX_CLIENTEDGE,
      nullptr},

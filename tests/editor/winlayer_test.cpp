@@ -186,7 +186,8 @@ RECT InClient(HWND control) {
 
 // At 96 pixels per inch: the window's client size, each control's place,
 // size, caption and settings, the font, the tab order, the default button,
-// and which handler each event runs.
+// and which handler each event runs. The first button's caption is the
+// editor's to set (the title of its tool).
 TEST(MainWindow, IsMadeAsItsDescriptionSays) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -209,7 +210,7 @@ TEST(MainWindow, IsMadeAsItsDescriptionSays) {
     const wchar_t* caption;
     DWORD style;  // among the bits that matter
   } controls[] = {
-      {"CopyButton", form.CopyButton.Handle(), {88, 16, 312, 41}, L"Copy Articulation from First Bar", BS_DEFPUSHBUTTON},
+      {"CopyButton", form.CopyButton.Handle(), {88, 16, 312, 41}, L"", BS_DEFPUSHBUTTON},
       {"Memo1", form.Memo1.Handle(), {16, 56, 385, 265}, L"",
        ES_MULTILINE | ES_AUTOHSCROLL | ES_WANTRETURN | WS_HSCROLL | WS_VSCROLL},
       {"OkButton", form.OkButton.Handle(), {88, 280, 193, 305}, L"&OK", BS_PUSHBUTTON},
