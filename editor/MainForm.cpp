@@ -9,11 +9,10 @@
 #include "textfile.h"
 #include "transformation.h"
 
+using brevant::TextLines;
 using winlayer::Application;
 using winlayer::ParamCount;
 using winlayer::ParamStr;
-using brevant::TextLines;
-using winlayer::TObject;
 
 std::unique_ptr<TMain> Main;
 
@@ -72,18 +71,9 @@ void WriteLines(const std::wstring& path, std::string_view text) {
 
 TMain::TMain() : TForm(kMainDescription) {}
 
-void TMain::Publish(winlayer::TPublisher& publisher) {
-  publisher.Control("Memo1", Memo1);
-  publisher.Control("OkButton", OkButton);
-  publisher.Control("CancelButton", CancelButton);
-  publisher.Control("CopyButton", CopyButton);
-  publisher.Handler("FormCreate", this, &TMain::FormCreate);
-  publisher.Handler("OkButtonClick", this, &TMain::OkButtonClick);
-  publisher.Handler("CancelButtonClick", this, &TMain::CancelButtonClick);
-  publisher.Handler("CopyButtonClick", this, &TMain::CopyButtonClick);
-}
+void TMain::Publish(winlayer::TPublisher& publisher) { PublishMainForm(publisher, *this); }
 
-void TMain::FormCreate(TObject*) {
+void TMain::FormCreate() {
   if (ParamCount() < 2) {
     ShowError(kCannotRunByItself);
     Application.Terminate();
@@ -115,14 +105,14 @@ void TMain::FormCreate(TObject*) {
   Memo1.SetText(text);
 }
 
-void TMain::OkButtonClick(TObject*) {
+void TMain::OkButtonClick() {
   WriteLines(OutputFile(), Memo1.Text());
   EndHandOff(*this);
 }
 
-void TMain::CancelButtonClick(TObject*) { EndHandOff(*this); }
+void TMain::CancelButtonClick() { EndHandOff(*this); }
 
-void TMain::CopyButtonClick(TObject*) {
+void TMain::CopyButtonClick() {
   const std::string text = Memo1.Text();
   std::string result;
   result.reserve(text.size() + text.size() / 4);

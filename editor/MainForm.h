@@ -19,10 +19,10 @@ class TMain : public winlayer::TForm {
   winlayer::TButton CancelButton;
   winlayer::TButton CopyButton;
 
-  void FormCreate(winlayer::TObject* Sender);
-  void OkButtonClick(winlayer::TObject* Sender);
-  void CancelButtonClick(winlayer::TObject* Sender);
-  void CopyButtonClick(winlayer::TObject* Sender);
+  void FormCreate();
+  void OkButtonClick();
+  void CancelButtonClick();
+  void CopyButtonClick();
 
  protected:
   void Publish(winlayer::TPublisher& publisher) override;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "MainFormDescription.h"
 #include "file_holder.h"
+#include "forms.h"
 #include "ui_driver.h"
 
 namespace uitest {
@@ -60,13 +62,12 @@ TEST_F(Editor, ExampleAWithEnterThenEnter) {
   EXPECT_EQ(folder.Names(), std::vector<std::wstring>{kOutput});
 }
 
-// The width of `text` in the window's font ("MS Sans Serif", 8 points) at
-// the screen's setting.
+// The width of `text` in the window's font at the screen's setting.
 int TextWidth(const std::wstring& text) {
+  const winlayer::FormDescription& form = kMainDescription;
   HDC dc = GetDC(nullptr);
-  HFONT font = CreateFontW(-MulDiv(11, GetDeviceCaps(dc, LOGPIXELSY), 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+  HFONT font =
+      winlayer::MakeFont(form.font_name, MulDiv(form.font_height, GetDeviceCaps(dc, LOGPIXELSY), form.pixels_per_inch));
   HGDIOBJ old = SelectObject(dc, font);
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);

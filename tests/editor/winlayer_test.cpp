@@ -150,7 +150,8 @@ TEST(Placement, CentredOnTheForegroundWindowsMonitor) {
 }
 
 // The editor's window description made into a window, with handlers that
-// note their names: a stand-in for TMain with its controls and handlers.
+// note their names: a stand-in for TMain with its controls and handlers,
+// published as TMain publishes its own.
 class NotingForm : public TForm {
  public:
   explicit NotingForm(const FormDescription& description = kMainDescription) : TForm(description) {}
@@ -158,23 +159,13 @@ class NotingForm : public TForm {
   TButton OkButton, CancelButton, CopyButton;
   std::vector<std::string> ran;
 
- protected:
-  void Publish(TPublisher& publisher) override {
-    publisher.Control("Memo1", Memo1);
-    publisher.Control("OkButton", OkButton);
-    publisher.Control("CancelButton", CancelButton);
-    publisher.Control("CopyButton", CopyButton);
-    publisher.Handler("FormCreate", this, &NotingForm::FormCreate);
-    publisher.Handler("OkButtonClick", this, &NotingForm::OkButtonClick);
-    publisher.Handler("CancelButtonClick", this, &NotingForm::CancelButtonClick);
-    publisher.Handler("CopyButtonClick", this, &NotingForm::CopyButtonClick);
-  }
+  void FormCreate() { ran.emplace_back("FormCreate"); }
+  void OkButtonClick() { ran.emplace_back("OkButtonClick"); }
+  void CancelButtonClick() { ran.emplace_back("CancelButtonClick"); }
+  void CopyButtonClick() { ran.emplace_back("CopyButtonClick"); }
 
- private:
-  void FormCreate(TObject*) { ran.emplace_back("FormCreate"); }
-  void OkButtonClick(TObject*) { ran.emplace_back("OkButtonClick"); }
-  void CancelButtonClick(TObject*) { ran.emplace_back("CancelButtonClick"); }
-  void CopyButtonClick(TObject*) { ran.emplace_back("CopyButtonClick"); }
+ protected:
+  void Publish(TPublisher& publisher) override { PublishMainForm(publisher, *this); }
 };
 
 RECT InClient(HWND control) {
@@ -244,7 +235,7 @@ TEST(MainWindow, IsMadeAsItsDescriptionSays) {
   EXPECT_EQ(HIWORD(default_id), DC_HASDEFID);
   EXPECT_EQ(LOWORD(default_id), GetDlgCtrlID(form.CopyButton.Handle()));
 
-  form.OnCreate(&form);
+  form.OnCreate();
   for (HWND button : {form.CopyButton.Handle(), form.OkButton.Handle(), form.CancelButton.Handle()}) {
     SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
   }
@@ -265,9 +256,9 @@ TEST(MainWindow, IsMadeAsItsDescriptionSays) {
 // A description that names a handler or a control nothing was published
 // under makes no window.
 TEST(MainWindow, UnknownNamesAreRefused) {
-  const ControlDescription unknown_control[] = {{"Memo2", L"Edit", 0, 0, 10, 10, nullptr, 0, ES_MULTILINE, 0, nullptr}};
+  const ControlDescription unknown_control[] = {{"Memo2", L"Edit", 0, 0, 10, 10, nullptr, ES_MULTILINE, 0, nullptr}};
   const ControlDescription unknown_handler[] = {
-      {"OkButton", L"Button", 0, 0, 10, 10, L"OK", 0, BS_PUSHBUTTON, 0, "OkClick"}};
+      {"OkButton", L"Button", 0, 0, 10, 10, L"OK", BS_PUSHBUTTON, 0, "OkClick"}};
   FormDescription bad_create = kMainDescription;
   bad_create.on_create = "Create";
   FormDescription bad_control = kMainDescription;
