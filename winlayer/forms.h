@@ -133,7 +133,7 @@ class TForm {
   // binds the handlers it names; a name nothing was published under is an
   // error.
   void CreateHandle();
-  // Closes the window at once. Closing the main form ends the program.
+  // Closes the window at once, which ends the program.
   void Close();
 
   Event OnCreate;
