@@ -1,13 +1,15 @@
 // BrevantApply: Copy Articulation from First Bar as a plain filter, or with
-// --keep-rhythm Copy Marks from First Bar, or with --slurs Copy Marks and
-// Slurs from First Bar (transformation.h names the options).
+// an option Copy Marks from First Bar or Copy Marks and Slurs from First Bar
+// (transformation.h names the options).
 //
 // Reads the clip from standard input, writes the result to standard output
 // with CR LF after every line and ends with exit code 0. When the first bar
 // has no closing bar line it writes nothing to standard output, "Not enough
 // bars." to standard error, and ends with exit code 1. The clip streams
 // through: only the first bar and one later bar are held at any time.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -22,22 +24,75 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: BrevantApply [--keep-rhythm | --slurs | --copy=NAME] < clip.txt > result.txt\r\n"
-    "Copy Articulation from First Bar: the first bar of the clip on standard input\r\n"
-    "is laid over every later bar; the result goes to standard output.\r\n"
-    "  --keep-rhythm  Copy Marks from First Bar: the first bar's marks go onto the\r\n"
-    "                 later bars that the writer has not marked and that play\r\n"
-    "                 the first bar's figure around its marks (rhythm, ties,\r\n"
-    "                 second voice); no duration, pitch, slur, tie or other\r\n"
-    "                 object changes.\r\n"
-    "  --slurs        Copy Marks and Slurs from First Bar: the same, and the first\r\n"
-    "                 bar's slurs too, in the later bars that play its whole\r\n"
-    "                 figure, each slur over notes that go the same way. For\r\n"
-    "                 instruments only: on a sung part a slur moves the words;\r\n"
-    "                 for a voice part use --keep-rhythm.\r\n"
-    "  --copy=NAME    the same by name: Articulation, Marks or MarksAndSlurs.\r\n"
-    "Exit code 0 on success, 1 on \"Not enough bars.\", a file error or a wrong option.\r\n";
+using brevant::kTools;
+using brevant::Tool;
+using brevant::Transformation;
+
+// What each tool does, after its title in the usage.
+std::string WhatItDoes(Transformation transformation) {
+  switch (transformation) {
+    case Transformation::kCopyMarks:
+      return "the first bar's marks go onto the later bars that the writer has not marked and that play the first "
+             "bar's figure around its marks (rhythm, ties, second voice); no duration, pitch, slur, tie or other "
+             "object changes.";
+    case Transformation::kCopyMarksAndSlurs:
+      return "the same, and the first bar's slurs too, in the later bars that play its whole figure, each slur over "
+             "notes that go the same way. For instruments only: on a sung part a slur moves the words; for a voice "
+             "part use " +
+             std::string(brevant::OptionOf(Transformation::kCopyMarks)) + ".";
+    case Transformation::kCopyArticulation: break;
+  }
+  return "the first bar of the clip on standard input is laid over every later bar; the result goes to standard "
+         "output.";
+}
+
+// `head`, then `text` broken between words into lines of at most 77
+// characters, each line after the first indented as far as `head` is long.
+std::string Paragraph(std::string_view head, std::string_view text) {
+  constexpr std::size_t kWidth = 77;
+  std::string lines(head);
+  std::size_t line_start = 0;
+  bool first = true;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (!first && lines.size() - line_start + 1 + word.size() > kWidth) {
+      lines += "\r\n";
+      line_start = lines.size();
+      lines.append(head.size(), ' ');
+    } else if (!first) {
+      lines += ' ';
+    }
+    lines += word;
+    first = false;
+  }
+  return lines + "\r\n";
+}
+
+// The usage, from the tools' table: each option with the title of its tool
+// and what that does.
+std::string Usage() {
+  const std::string by_name = std::string(brevant::kCopyByName) + "NAME";
+  std::size_t column = by_name.size();
+  std::string options, names;
+  for (const Tool& tool : kTools) {
+    column = std::max(column, tool.option.size());
+    if (!tool.option.empty()) options.append(tool.option).append(" | ");
+    names.append(names.empty() ? "" : &tool == std::end(kTools) - 1 ? " or " : ", ").append(tool.name);
+  }
+  const auto head = [&](std::string_view option) {
+    return "  " + std::string(option).append(column + 2 - option.size(), ' ');
+  };
+  std::string usage = "Usage: BrevantApply [" + options + by_name + "] < clip.txt > result.txt\r\n";
+  for (const Tool& tool : kTools) {
+    const std::string text = std::string(tool.title) + ": " + WhatItDoes(tool.transformation);
+    usage += Paragraph(tool.option.empty() ? "" : head(tool.option), text);
+  }
+  usage += Paragraph(head(by_name), "the same by name: " + names + ".");
+  return usage + "Exit code 0 on success, 1 on \"" + std::string(brevant::kNotEnoughBars) +
+         "\", a file error or a wrong option.\r\n";
+}
 
 void ToStandardError(std::string_view text) {
   try {
@@ -54,7 +109,7 @@ int Run(brevant::Transformation transformation) {
       transformation, [&](std::string_view& line) { return in.Next(line); },
       [&](std::string_view line, brevant::LineFate) { out.WriteLine(line); });
   if (!walked) {
-    ToStandardError("Not enough bars.\r\n");
+    ToStandardError(std::string(brevant::kNotEnoughBars) + "\r\n");
     return 1;
   }
   out.Close();
@@ -68,7 +123,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a closed reader is reported as a write error
 #endif
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    brevant::FileHandle::StandardOutput().Write(kUsage.data(), kUsage.size());
+    const std::string usage = Usage();
+    brevant::FileHandle::StandardOutput().Write(usage.data(), usage.size());
     return 0;
   }
   const brevant::OptionChoice choice = brevant::ChooseTransformation(std::vector<std::string>(argv + 1, argv + argc));

@@ -3,46 +3,36 @@
 #include <exception>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "MainFormDescription.h"
-#include "cmdline.h"
-#include "transformation.h"
+#include "ownprocess.h"
 #include "textfile.h"
+#include "transformation.h"
 
+using brevant::TextLines;
 using winlayer::Application;
 using winlayer::ParamCount;
 using winlayer::ParamStr;
-using brevant::TextLines;
-using winlayer::TObject;
 
 std::unique_ptr<TMain> Main;
 
 namespace {
 
-const wchar_t kCannotRunByItself[] =
-    L"This program cannot run by itself. Please setup Brevant.exe as a user tool in NoteWorthy Composer.";
-const wchar_t kNotEnoughBars[] = L"Not enough bars.";
+constexpr std::string_view kCannotRunByItself =
+    "This program cannot run by itself. Please setup Brevant.exe as a user tool in NoteWorthy Composer.";
 
-void ShowError(const wchar_t* text) { Application.MessageDialog(text, L"Error", MB_OK | MB_ICONERROR); }
+void ShowError(std::string_view text) {
+  Application.MessageDialog(winlayer::DecodeClipText(text).text, L"Error", MB_OK | MB_ICONERROR);
+}
 
 // Argument 1 names the input exchange file, argument 2 the output one.
 std::wstring InputFile() { return ParamStr(1); }
 std::wstring OutputFile() { return ParamStr(2); }
 
-// Options are plain ASCII; any other character makes an unknown option.
-std::string Narrow(const std::wstring& text) {
-  std::string narrow;
-  for (const wchar_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
-  return narrow;
-}
-
 // The options follow the two file names; any other argument means nothing
 // here.
 brevant::OptionChoice ChosenTransformation() {
-  std::vector<std::string> options;
-  for (int i = 3; i <= ParamCount(); ++i) options.push_back(Narrow(ParamStr(i)));
-  return brevant::ChooseTransformation(options, brevant::OtherArguments::kIgnored);
+  return brevant::ChooseTransformation(winlayer::AnsiArguments(3), brevant::OtherArguments::kIgnored);
 }
 
 // The end of a hand-off: the input file goes, which tells the launcher at
@@ -81,18 +71,9 @@ void WriteLines(const std::wstring& path, std::string_view text) {
 
 TMain::TMain() : TForm(kMainDescription) {}
 
-void TMain::Publish(winlayer::TPublisher& publisher) {
-  publisher.Control("Memo1", Memo1);
-  publisher.Control("OkButton", OkButton);
-  publisher.Control("CancelButton", CancelButton);
-  publisher.Control("CopyButton", CopyButton);
-  publisher.Handler("FormCreate", this, &TMain::FormCreate);
-  publisher.Handler("OkButtonClick", this, &TMain::OkButtonClick);
-  publisher.Handler("CancelButtonClick", this, &TMain::CancelButtonClick);
-  publisher.Handler("CopyButtonClick", this, &TMain::CopyButtonClick);
-}
+void TMain::Publish(winlayer::TPublisher& publisher) { PublishMainForm(publisher, *this); }
 
-void TMain::FormCreate(TObject*) {
+void TMain::FormCreate() {
   if (ParamCount() < 2) {
     ShowError(kCannotRunByItself);
     Application.Terminate();
@@ -100,14 +81,12 @@ void TMain::FormCreate(TObject*) {
   }
   const brevant::OptionChoice choice = ChosenTransformation();
   if (!choice.ok()) {
-    ShowError(winlayer::DecodeClipText(choice.error).text.c_str());
+    ShowError(choice.error);
     Application.Terminate();
     return;
   }
   transformation_ = choice.transformation;
-  if (transformation_ != brevant::Transformation::kCopyArticulation) {
-    CopyButton.SetCaption(winlayer::DecodeClipText(brevant::TitleOf(transformation_)).text);
-  }
+  CopyButton.SetCaption(winlayer::DecodeClipText(brevant::TitleOf(transformation_)).text);
   // The whole clip goes into the text area in one step. After a failure the
   // text area holds the lines read before it, and the file is closed again.
   std::string text;
@@ -126,14 +105,14 @@ void TMain::FormCreate(TObject*) {
   Memo1.SetText(text);
 }
 
-void TMain::OkButtonClick(TObject*) {
+void TMain::OkButtonClick() {
   WriteLines(OutputFile(), Memo1.Text());
   EndHandOff(*this);
 }
 
-void TMain::CancelButtonClick(TObject*) { EndHandOff(*this); }
+void TMain::CancelButtonClick() { EndHandOff(*this); }
 
-void TMain::CopyButtonClick(TObject*) {
+void TMain::CopyButtonClick() {
   const std::string text = Memo1.Text();
   std::string result;
   result.reserve(text.size() + text.size() / 4);
@@ -145,7 +124,7 @@ void TMain::CopyButtonClick(TObject*) {
         result.append("\r\n");
       });
   if (!walked) {
-    ShowError(kNotEnoughBars);
+    ShowError(brevant::kNotEnoughBars);
     EndHandOff(*this);
     return;
   }

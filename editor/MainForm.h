@@ -1,9 +1,8 @@
-// The editor's window: the clip in a text area, "Copy Articulation from First
-// Bar", OK and Cancel. Where the controls go and which handler each event
-// runs is in the window description, MainFormDescription.h. The options after
-// its two file names choose the transformation (transformation.h): with
-// --keep-rhythm the button is "Copy Marks from First Bar", with --slurs "Copy
-// Marks and Slurs from First Bar", and runs that variant instead.
+// The editor's window: the clip in a text area, the button of the chosen
+// tool, OK and Cancel. Where the controls go and which handler each event
+// runs is in the window description, MainFormDescription.h. The options
+// after its two file names choose the tool (transformation.h); its title is
+// the first button's caption, and that button runs it.
 #pragma once
 
 #include <memory>
@@ -20,10 +19,10 @@ class TMain : public winlayer::TForm {
   winlayer::TButton CancelButton;
   winlayer::TButton CopyButton;
 
-  void FormCreate(winlayer::TObject* Sender);
-  void OkButtonClick(winlayer::TObject* Sender);
-  void CancelButtonClick(winlayer::TObject* Sender);
-  void CopyButtonClick(winlayer::TObject* Sender);
+  void FormCreate();
+  void OkButtonClick();
+  void CancelButtonClick();
+  void CopyButtonClick();
 
  protected:
   void Publish(winlayer::TPublisher& publisher) override;

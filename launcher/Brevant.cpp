@@ -15,28 +15,30 @@
 //   4. a result left from an earlier run is deleted, and must be gone;
 //   5. the clip is copied line by line into "BV_INPUT.$$$";
 //   6. the editor is started on "BV_INPUT.$$$ BV_OUTPUT.$$$" in that folder,
-//      with the option of the chosen transformation after them
-//      (" --keep-rhythm" or " --slurs"), in a job that ends it when this
-//      launcher ends;
+//      with the option of the chosen transformation after them, in a job
+//      that ends it when this launcher ends;
 //   7. the files are tested at once and then whenever the editor ends or
 //      500 ms have passed: the input file first, then the output file; once
 //      the editor has ended with exit code 0, the output file decides;
-//   8. an accepted "BV_OUTPUT.$$$" is copied line by line to standard output.
+//   8. the outcome goes to standard output: an accepted "BV_OUTPUT.$$$" line
+//      by line, or "Cancelled.".
+//
+// A file or stream operation that fails ends the run with a report that
+// names the step it ended by its number.
 //
 // Other programs (virus scanners, indexers) may hold an exchange file for a
 // moment; every operation on one waits that out for up to 2 s (textfile.h).
 //
-// The arguments choose the transformation (transformation.h); before any of
-// that, an argument that is no option of it, or two that contradict each
-// other, end the run with a one-line explanation and exit code 1, and no
-// file is touched. Paths are wide, so folders outside the ANSI code page work; the bytes of
-// the clip are never converted. Messages go to standard output, and those
+// The arguments, split by the editor's rule (ownprocess.h), choose the
+// transformation (transformation.h); before any of that, an argument that is
+// no option of it, or two that contradict each other, end the run with a
+// one-line explanation and exit code 1, and no file is touched. Paths are
+// wide, so folders outside the ANSI code page work; the bytes of the clip
+// are never converted. Messages go to standard output, and those
 // that explain an exit code 1 other than a cancel go to standard error too,
 // which is what the host shows the user then.
 #include <windows.h>
-#include <shellapi.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -44,6 +46,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ownprocess.h"
 #include "textfile.h"
 #include "transformation.h"
 
@@ -53,21 +56,19 @@ using brevant::FileHandle;
 using brevant::IoError;
 using brevant::LineReader;
 using brevant::LineWriter;
+using winlayer::Ansi;
 
 constexpr wchar_t kFallbackName[] = L"Brevant\\";  // in LOCALAPPDATA or TEMP
 constexpr wchar_t kEditorName[] = L"BrevantApp.exe";
 constexpr wchar_t kInputName[] = L"BV_INPUT.$$$";
 constexpr wchar_t kOutputName[] = L"BV_OUTPUT.$$$";
 constexpr wchar_t kLockName[] = L"BV_LOCK.$$$";
-constexpr wchar_t kEditorParameters[] = L"BV_INPUT.$$$ BV_OUTPUT.$$$";
 constexpr DWORD kPollPeriodMs = 500;
-
-using brevant::OwnPath;  // the full path of this executable
 
 // The editor's command line: the two exchange files, then the option of the
 // transformation.
 std::wstring EditorParameters(brevant::Transformation transformation) {
-  std::wstring parameters = kEditorParameters;
+  std::wstring parameters = std::wstring(kInputName) + L" " + kOutputName;
   const std::string_view option = brevant::OptionOf(transformation);
   if (!option.empty()) parameters.append(L" ").append(option.begin(), option.end());
   return parameters;
@@ -80,28 +81,6 @@ std::wstring_view FolderOf(std::wstring_view path) {
 }
 
 std::wstring_view NameOf(std::wstring_view path) { return path.substr(FolderOf(path).size()); }
-
-// A path as the host reads text: 8-bit, in the ANSI code page.
-std::string Ansi(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.data(), size, result.data(), bytes, nullptr, nullptr);
-  return result;
-}
-
-// This program's arguments, in the ANSI code page; none when the system
-// cannot split its command line.
-std::vector<std::string> Arguments() {
-  std::vector<std::string> result;
-  int count = 0;
-  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr) return result;
-  for (int i = 1; i < count; ++i) result.push_back(Ansi(arguments[i]));
-  LocalFree(arguments);
-  return result;
-}
 
 // An entry of that name exists and is not a folder.
 bool Present(const std::wstring& path) {
@@ -127,28 +106,6 @@ Exchange ExchangeIn(std::wstring_view folder, const std::wstring& editor) {
   return {base, editor, base + kInputName, base + kOutputName, base + kLockName};
 }
 
-// A variable of this process's environment, of any length; empty when unset.
-std::wstring EnvironmentValue(const wchar_t* name) {
-  std::wstring value(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD size = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    if (size < value.size()) {
-      value.resize(size);
-      return value;
-    }
-    value.resize(size);
-  }
-}
-
-// The system's temporary folder, ending in a backslash; empty when it has none.
-std::wstring TempFolder() {
-  const DWORD size = GetTempPathW(0, nullptr);
-  if (size == 0) return {};
-  std::wstring path(size, L'\0');
-  path.resize(GetTempPathW(size, path.data()));
-  return path;
-}
-
 // A full path: a drive letter, a colon and a backslash, or a UNC path.
 bool IsAbsolute(std::wstring_view path) {
   if (path.starts_with(L"\\\\")) return true;
@@ -167,9 +124,9 @@ std::wstring WithBackslash(std::wstring_view folder) {
 // the temporary folder. Each ends in a backslash.
 std::vector<std::wstring> FallbackFolders() {
   std::vector<std::wstring> folders;
-  const std::wstring local = EnvironmentValue(L"LOCALAPPDATA");
+  const std::wstring local = winlayer::EnvironmentValue(L"LOCALAPPDATA");
   if (IsAbsolute(local)) folders.push_back(WithBackslash(local) + kFallbackName);
-  const std::wstring temp = TempFolder();
+  const std::wstring temp = winlayer::TempFolder();
   if (!temp.empty()) folders.push_back(WithBackslash(temp) + kFallbackName);
   return folders;
 }
@@ -243,26 +200,6 @@ class Process {
   HANDLE job_;
 };
 
-// A line that explains an exit code 1 to the user: on standard error, which
-// the host shows then, as well as in the buffered standard output.
-void Explain(LineWriter& out, std::string_view line) {
-  std::string text(line);
-  text += "\r\n";
-  try {
-    FileHandle::StandardError().Write(text.data(), text.size());
-  } catch (const IoError&) {
-    // Standard output still carries it.
-  }
-  out.WriteLine(line);
-}
-
-// The offset of a step's code in this executable, which the linker's map
-// turns back into the step's name.
-template <class Function>
-std::uintptr_t CodeOf(Function* function) {
-  return reinterpret_cast<std::uintptr_t>(function) - reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
-}
-
 // Steps 2 and 3 in one folder: this run holds it, with its lock taken and its
 // input exchange file created and still open; without a lock another run
 // holds it.
@@ -272,13 +209,10 @@ struct Claim {
   std::optional<FileHandle> input;
 };
 
-// `at` follows the operations, for the failure report.
-Claim ClaimFolder(std::wstring_view folder, const std::wstring& editor, std::uintptr_t& at) {
+Claim ClaimFolder(std::wstring_view folder, const std::wstring& editor) {
   Exchange exchange = ExchangeIn(folder, editor);
-  at = CodeOf(&FolderLock::Take);
   std::optional<FolderLock> lock = FolderLock::Take(exchange.lock);
   if (!lock) return {std::move(exchange), std::nullopt, std::nullopt};
-  at = CodeOf(&FileHandle::CreateForWriting);
   FileHandle input = FileHandle::CreateForWriting(exchange.input);
   return {std::move(exchange), std::move(lock), std::move(input)};
 }
@@ -287,21 +221,19 @@ Claim ClaimFolder(std::wstring_view folder, const std::wstring& editor, std::uin
 // first fallback folder that can. A folder that is given up keeps nothing of
 // this run, its lock included. When none can be written, the own folder's
 // error stands; any other error ends the search at once.
-Claim ClaimExchange(std::wstring_view own_folder, const std::wstring& editor, std::uintptr_t& at) {
+Claim ClaimExchange(std::wstring_view own_folder, const std::wstring& editor) {
   try {
-    return ClaimFolder(own_folder, editor, at);
+    return ClaimFolder(own_folder, editor);
   } catch (const IoError& own_error) {
     if (!CannotBeWritten(own_error)) throw;
-    const std::uintptr_t own_at = at;
     for (const std::wstring& folder : FallbackFolders()) {
       if (!FolderReady(folder)) continue;
       try {
-        return ClaimFolder(folder, editor, at);
+        return ClaimFolder(folder, editor);
       } catch (const IoError& error) {
         if (!CannotBeWritten(error)) throw;
       }
     }
-    at = own_at;
     throw;  // own_error
   }
 }
@@ -404,61 +336,71 @@ void Relay(const Exchange& exchange, LineWriter& out) {
   file.Close();
 }
 
-// "Exception IoError in module Brevant.exe at 0000A1B2.\nFile access denied."
-std::string FailureReport(std::string_view module, std::uintptr_t at, std::string_view message) {
-  char location[9];
-  std::snprintf(location, sizeof location, "%08X", static_cast<unsigned>(at & 0xFFFFFFFFu));
+// The end of a run that fails, with exit code 1: a line that explains it
+// to the user, on standard error, which the host shows then, as well as on
+// standard output. Either still tells when the other fails.
+int Fail(LineWriter& out, std::string_view line) {
+  const std::string text = std::string(line) + "\r\n";
+  try {
+    FileHandle::StandardError().Write(text.data(), text.size());
+  } catch (const IoError&) {
+  }
+  try {
+    out.WriteLine(line);
+    out.Close();
+  } catch (const IoError&) {
+  }
+  return 1;
+}
+
+std::string CannotExecute(const std::wstring& editor) { return "Cannot execute program " + Ansi(editor); }
+
+// The report of a failed file or stream operation, with the number of the
+// step it ended (as above) in eight hexadecimal digits:
+// "Exception IoError in module Brevant.exe at 00000005.\nFile access denied."
+std::string FailureReport(std::string_view module, int step, std::string_view message) {
+  char number[9];
+  std::snprintf(number, sizeof number, "%08X", static_cast<unsigned>(step));
   std::string report = "Exception IoError in module ";
   report += module;
   report += " at ";
-  report += location;
+  report += number;
   report += ".\n";
   report += brevant::AsSentence(message);
   return report;
 }
 
 int Run() {
-  const brevant::OptionChoice choice = brevant::ChooseTransformation(Arguments());
-  const std::wstring own_path = OwnPath();
+  const std::wstring own_path = winlayer::OwnPath();
   const std::wstring_view own_folder = FolderOf(own_path);
   const std::wstring editor = std::wstring(own_folder) + kEditorName;
   LineWriter out(FileHandle::StandardOutput());
-  std::uintptr_t at = 0;
+  int step = 0;  // before the first: the options
   try {
-    if (!choice.ok()) {
-      Explain(out, choice.error);
-      out.Close();
-      return 1;
-    }
-    if (!Present(editor)) {
-      Explain(out, "Cannot execute program " + Ansi(editor));
-      out.Close();
-      return 1;
-    }
-    Claim claim = ClaimExchange(own_folder, editor, at);
+    const brevant::OptionChoice choice = brevant::ChooseTransformation(winlayer::AnsiArguments(1));
+    if (!choice.ok()) return Fail(out, choice.error);
+    step = 1;
+    if (!Present(editor)) return Fail(out, CannotExecute(editor));
+    step = 3;  // step 2 takes each folder through step 3
+    Claim claim = ClaimExchange(own_folder, editor);
     const Exchange& exchange = claim.exchange;
-    if (!claim.lock) {
-      Explain(out, "Another hand-off is already running in " + Ansi(exchange.folder));
-      out.Close();
-      return 1;
-    }
-    at = CodeOf(&ClearStaleResult);
+    if (!claim.lock) return Fail(out, "Another hand-off is already running in " + Ansi(exchange.folder));
+    step = 4;
     ClearStaleResult(claim);
-    at = CodeOf(&CopyClip);
+    step = 5;
     CopyClip(std::move(*claim.input));
-    at = CodeOf(&StartEditor);
+    step = 6;
     const std::optional<Process> editor_process = StartEditor(exchange, EditorParameters(choice.transformation));
     if (!editor_process) {
       DeleteFileW(exchange.input.c_str());  // no editor will ever take it
-      Explain(out, "Cannot execute program " + Ansi(exchange.editor));
-      out.Close();
-      return 1;
+      return Fail(out, CannotExecute(exchange.editor));
     }
-    at = CodeOf(&WaitForEditor);
+    step = 7;
     bool input_left = false;
-    switch (WaitForEditor(exchange, *editor_process, input_left)) {
+    const Ending ending = WaitForEditor(exchange, *editor_process, input_left);
+    step = 8;
+    switch (ending) {
       case Ending::kAccepted:
-        at = CodeOf(&Relay);
         Relay(exchange, out);
         out.Close();
         // The input file the editor could not delete goes now, so that the
@@ -472,18 +414,10 @@ int Run() {
         return 1;
       case Ending::kAbandoned:
         DeleteFileW(exchange.input.c_str());
-        Explain(out, "The editor ended without OK or Cancel; the clip is unchanged.");
-        out.Close();
-        return 1;
+        return Fail(out, "The editor ended without OK or Cancel; the clip is unchanged.");
     }
   } catch (const IoError& error) {
-    const std::string report = FailureReport(Ansi(NameOf(own_path)), at, error.what());
-    // When standard output itself failed, standard error still tells.
-    try {
-      Explain(out, report);
-      out.Close();
-    } catch (const IoError&) {
-    }
+    return Fail(out, FailureReport(Ansi(NameOf(own_path)), step, error.what()));
   }
   return 1;
 }

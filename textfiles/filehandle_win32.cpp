@@ -86,19 +86,6 @@ int RemoveFile(const NativePath& path) {
   }
 }
 
-std::wstring OwnPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD size = static_cast<DWORD>(path.size());
-    const DWORD got = GetModuleFileNameW(nullptr, path.data(), size);
-    if (got < size) {
-      path.resize(got);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 FileHandle FileHandle::OpenForReading(const NativePath& path) {
   return FileHandle(Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN),

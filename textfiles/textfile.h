@@ -39,11 +39,6 @@ inline constexpr unsigned kHoldWaitMs = 2000;
 // process's hold as above (a deletion still pending then is "access denied").
 int RemoveFile(const NativePath& path);
 
-#ifdef _WIN32
-// The full path of this program's executable, of any length.
-std::wstring OwnPath();
-#endif
-
 // One open file or standard stream. Owns the handle of a file it opened and
 // closes it when destroyed; a standard stream is borrowed and left open.
 // Opening, reading and writing a file wait out holds as RemoveFile does.

@@ -49,6 +49,10 @@ inline bool IsNoteLike(ObjectKind kind) {
 // (a copy of a line of the first bar).
 enum class LineFate { kKept, kChanged, kInserted };
 
+// What every tool says when it refuses: the first bar has no closing bar
+// line (detail::ReadFirstBar returns false).
+inline constexpr std::string_view kNotEnoughBars = "Not enough bars.";
+
 // ---------------------------------------------------------------------------
 
 namespace detail {

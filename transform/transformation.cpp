@@ -1,35 +1,24 @@
 #include "transformation.h"
 
 #include <algorithm>
-#include <optional>
+#include <iterator>
 #include <utility>
 
 namespace brevant {
 
 namespace {
 
-constexpr std::string_view kKeepRhythm = "--keep-rhythm";
-constexpr std::string_view kSlurs = "--slurs";
-constexpr std::string_view kCopy = "--copy=";
-
-// The names of --copy=NAME.
-constexpr std::pair<std::string_view, Transformation> kNames[] = {
-    {"Articulation", Transformation::kCopyArticulation},
-    {"Marks", Transformation::kCopyMarks},
-    {"MarksAndSlurs", Transformation::kCopyMarksAndSlurs},
-};
+// The first tool of kTools that `holds`; nullptr when none does.
+template <class Holds>
+const Tool* FindTool(Holds&& holds) {
+  const auto found = std::find_if(std::begin(kTools), std::end(kTools), holds);
+  return found == std::end(kTools) ? nullptr : found;
+}
 
 bool SameInAnyCase(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-std::optional<Transformation> ByName(std::string_view name) {
-  for (const auto& [known, transformation] : kNames) {
-    if (SameInAnyCase(known, name)) return transformation;
-  }
-  return std::nullopt;
 }
 
 // An argument in a one-line message: a control character in it (a line end)
@@ -40,76 +29,70 @@ std::string Quoted(std::string_view argument) {
   return quoted + "\"";
 }
 
+const Tool& ToolOf(Transformation transformation) {
+  return *FindTool([&](const Tool& tool) { return tool.transformation == transformation; });
+}
+
+// The tool whose option `argument` is.
+const Tool* ByOption(std::string_view argument) {
+  return FindTool([&](const Tool& tool) { return !tool.option.empty() && tool.option == argument; });
+}
+
+// The tool that `argument`, --copy=NAME, names.
+const Tool* ByName(std::string_view argument) {
+  if (!argument.starts_with(kCopyByName)) return nullptr;
+  const std::string_view name = argument.substr(kCopyByName.size());
+  return FindTool([&](const Tool& tool) { return SameInAnyCase(tool.name, name); });
+}
+
 }  // namespace
 
-std::string_view TitleOf(Transformation transformation) {
-  switch (transformation) {
-    case Transformation::kCopyMarks: return "Copy Marks from First Bar";
-    case Transformation::kCopyMarksAndSlurs: return "Copy Marks and Slurs from First Bar";
-    case Transformation::kCopyArticulation: break;
+std::string_view TitleOf(Transformation transformation) { return ToolOf(transformation).title; }
+std::string_view OptionOf(Transformation transformation) { return ToolOf(transformation).option; }
+
+std::string KnownOptions() {
+  std::string options, names;
+  for (const Tool& tool : kTools) {
+    if (!tool.option.empty()) options.append(options.empty() ? "" : ", ").append(tool.option);
+    const bool last = &tool == std::end(kTools) - 1;
+    names.append(names.empty() ? "" : last ? " or " : ", ").append(kCopyByName).append(tool.name);
   }
-  return "Copy Articulation from First Bar";
+  return "the options are " + options + " and " + names;
 }
 
-std::string_view OptionOf(Transformation transformation) {
-  switch (transformation) {
-    case Transformation::kCopyMarks: return kKeepRhythm;
-    case Transformation::kCopyMarksAndSlurs: return kSlurs;
-    case Transformation::kCopyArticulation: break;
-  }
-  return {};
-}
-
-std::string_view KnownOptions() {
-  return "the options are --keep-rhythm, --slurs and --copy=Articulation, --copy=Marks or --copy=MarksAndSlurs";
-}
-
-// Each option wishes for some of the transformations: --keep-rhythm for
-// either variant that keeps the rhythm, --slurs for the one with slurs,
-// --copy=NAME for the one it names. The choice must meet every wish; the
-// first option that no choice can meet together with those before it is
-// refused, naming the earlier one it contradicts.
+// Each option wishes for some of the tools: a tool's option for that tool
+// and every later one, --copy=NAME for the one it names. The choice must
+// meet every wish, and is the first tool that does; the first option that no
+// choice can meet together with those before it is refused, naming the
+// earlier one it contradicts.
 OptionChoice ChooseTransformation(const std::vector<std::string>& arguments, OtherArguments others) {
-  using Wish = unsigned;  // a bit for each transformation
-  const auto bit = [](Transformation t) { return Wish{1} << static_cast<unsigned>(t); };
-  const Wish marks = bit(Transformation::kCopyMarks), with_slurs = bit(Transformation::kCopyMarksAndSlurs);
+  using Wish = unsigned;  // a bit for each tool, by its place in kTools
+  const auto bit = [](const Tool* tool) { return Wish{1} << (tool - std::begin(kTools)); };
+  const Wish every = (Wish{1} << std::size(kTools)) - 1;
   std::vector<std::pair<std::string_view, Wish>> wished;  // each option before, with its wish
-  Wish met = ~Wish{0};
+  Wish met = every;
   for (const std::string& argument : arguments) {
     const std::string_view option = argument;
     Wish wish = 0;
-    if (option == kKeepRhythm) {
-      wish = marks | with_slurs;
-    } else if (option == kSlurs) {
-      wish = with_slurs;
-    } else if (const auto named = option.starts_with(kCopy) ? ByName(option.substr(kCopy.size())) : std::nullopt) {
-      wish = bit(*named);
+    if (const Tool* own = ByOption(option)) {
+      wish = every & ~(bit(own) - 1);
+    } else if (const Tool* named = ByName(option)) {
+      wish = bit(named);
     } else if (others == OtherArguments::kIgnored) {
       continue;
     } else {
-      return {Transformation::kCopyArticulation,
-              "Unknown option " + Quoted(option) + "; " + std::string(KnownOptions()) + "."};
+      return {Transformation::kCopyArticulation, "Unknown option " + Quoted(option) + "; " + KnownOptions() + "."};
     }
     if ((met & wish) == 0) {
       const auto earlier =
           std::find_if(wished.begin(), wished.end(), [&](const auto& before) { return (before.second & wish) == 0; });
       return {Transformation::kCopyArticulation, "The options " + Quoted(earlier->first) + " and " + Quoted(option) +
-                                                     " contradict each other; " + std::string(KnownOptions()) + "."};
+                                                     " contradict each other; " + KnownOptions() + "."};
     }
     met &= wish;
     wished.push_back({option, wish});
   }
-  OptionChoice choice;
-  if (wished.empty()) return choice;
-  // --keep-rhythm alone: plain Copy Marks.
-  for (const Transformation t : {Transformation::kCopyMarks, Transformation::kCopyMarksAndSlurs,
-                                 Transformation::kCopyArticulation}) {
-    if ((met & bit(t)) != 0) {
-      choice.transformation = t;
-      break;
-    }
-  }
-  return choice;
+  return {FindTool([&](const Tool& tool) { return (met & bit(&tool)) != 0; })->transformation, {}};
 }
 
 }  // namespace brevant

@@ -1,17 +1,13 @@
-// The three transformations a program offers, the options that choose one,
-// and the walk of the one chosen. The filter, the launcher and the editor all
-// read their options here, so each option is named in this one place.
+// The three tools a program offers, the options that choose one, and the
+// walk of the one chosen. The filter, the launcher and the editor all read
+// their options here, and each tool's title, option and name stand in one
+// table, kTools.
 //
-//   (no option)                    Copy Articulation from First Bar
-//   --keep-rhythm                  Copy Marks from First Bar
-//   --slurs (with or without
-//   --keep-rhythm)                 Copy Marks and Slurs from First Bar
-//   --copy=Articulation, --copy=Marks, --copy=MarksAndSlurs
-//                                  the same by name, the name in any case
-//
-// An option repeated is the same option; two that ask for different
-// transformations are refused, and so is, but by the editor, an argument
-// that is none of these.
+// No option chooses Copy Articulation from First Bar. A tool's option
+// chooses that tool, or a later one whose option comes too; --copy=NAME
+// chooses the tool of that name, the name in any case. An option repeated is
+// the same option; two that ask for different tools are refused, and so is,
+// but by the editor, an argument that is none of these.
 #pragma once
 
 #include <string>
@@ -25,13 +21,29 @@ namespace brevant {
 
 enum class Transformation { kCopyArticulation, kCopyMarks, kCopyMarksAndSlurs };
 
-// The name of the transformation as the user sees it: "Copy Articulation
-// from First Bar", "Copy Marks from First Bar", "Copy Marks and Slurs from
-// First Bar".
-std::string_view TitleOf(Transformation transformation);
+// A transformation and how the user asks for it.
+struct Tool {
+  Transformation transformation;
+  // Its name as the user sees it, on the editor's button.
+  std::string_view title;
+  // The option that chooses it, and that one program hands on to another:
+  // none for Copy Articulation.
+  std::string_view option;
+  // Its NAME in --copy=NAME, in any case.
+  std::string_view name;
+};
 
-// The option that asks one program to hand the choice on to another: none
-// for Copy Articulation, "--keep-rhythm" or "--slurs".
+// The options of every program: each of its tools, in this order. From the
+// first one with an option on, a tool does what the one before it does and
+// more, so an option asks for its own tool or a later one.
+inline constexpr Tool kTools[] = {
+    {Transformation::kCopyArticulation, "Copy Articulation from First Bar", "", "Articulation"},
+    {Transformation::kCopyMarks, "Copy Marks from First Bar", "--keep-rhythm", "Marks"},
+    {Transformation::kCopyMarksAndSlurs, "Copy Marks and Slurs from First Bar", "--slurs", "MarksAndSlurs"},
+};
+inline constexpr std::string_view kCopyByName = "--copy=";
+
+std::string_view TitleOf(Transformation transformation);
 std::string_view OptionOf(Transformation transformation);
 
 // What a program's options chose: a transformation, or a one-line refusal
@@ -48,8 +60,9 @@ enum class OtherArguments { kRefused, kIgnored };
 OptionChoice ChooseTransformation(const std::vector<std::string>& arguments,
                                   OtherArguments others = OtherArguments::kRefused);
 
-// The options there are, as a sentence for a usage or a refusal.
-std::string_view KnownOptions();
+// The options there are, as a sentence for a usage or a refusal: "the
+// options are --keep-rhythm, --slurs and --copy=Articulation, ...".
+std::string KnownOptions();
 
 // The walk of `transformation` over a stream of lines, with the contract of
 // ArticulationWalk.

@@ -1,12 +1,11 @@
 #include "forms.h"
 
 #include <algorithm>
-#include <iterator>
 #include <new>
 #include <stdexcept>
 
 #include "ioerror.h"
-#include "textfile.h"
+#include "ownprocess.h"
 
 namespace winlayer {
 
@@ -24,24 +23,6 @@ Pointer FromInteger(LONG_PTR value) {
 
 [[noreturn]] void RaiseLastError(const char* what) {
   throw std::runtime_error(std::string(what) + " failed (system error " + std::to_string(GetLastError()) + ")");
-}
-
-// The text height (ascent plus descent) of `font` on the screen.
-int TextHeight(HFONT font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return metrics.tmHeight > 0 ? static_cast<int>(metrics.tmHeight) : 13;
-}
-
-HFONT MakeFont(const wchar_t* name, int height) {
-  HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name);
-  if (font == nullptr) RaiseLastError("CreateFont");
-  return font;
 }
 
 int ScreenDpi() {
@@ -118,6 +99,25 @@ auto Published(const std::vector<Entry>& list, const char* name) {
 
 }  // namespace
 
+// The text height on a screen that gives none is that of 8 points at 96
+// pixels per inch.
+int TextHeight(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return metrics.tmHeight > 0 ? static_cast<int>(metrics.tmHeight) : 13;
+}
+
+HFONT MakeFont(const wchar_t* name, int height) {
+  HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name);
+  if (font == nullptr) RaiseLastError("CreateFont");
+  return font;
+}
+
 std::wstring ProgramTitle(std::wstring_view path) {
   const std::size_t slash = path.find_last_of(L"\\/:");
   std::wstring name(slash == std::wstring_view::npos ? path : path.substr(slash + 1));
@@ -144,7 +144,7 @@ void TButton::SetDefault(bool value) {
 
 void TButton::SetCaption(const std::wstring& caption) { SetWindowTextW(handle_, caption.c_str()); }
 
-void TButton::Click() { Application.Dispatch(OnClick, this); }
+void TButton::Click() { Application.Dispatch(OnClick); }
 
 std::string TMemo::Text() const {
   const int length = GetWindowTextLengthW(handle_);
@@ -245,25 +245,21 @@ void TForm::CreateHandle() {
     RaiseLastError("CreateWindow");
   }
 
-  // The controls are made in tab order, the order the dialog manager's Tab
-  // follows.
-  std::vector<const ControlDescription*> controls;
-  std::transform(form.controls.begin(), form.controls.end(), std::back_inserter(controls),
-                 [](const ControlDescription& control) { return &control; });
-  std::stable_sort(controls.begin(), controls.end(), [](auto* a, auto* b) { return a->tab_order < b->tab_order; });
+  // The controls are made in the description's order, the tab order, which
+  // the dialog manager's Tab follows.
   int id = kFirstId;
-  for (const ControlDescription* control : controls) {
-    TControl& object = *Published(publisher.controls_, control->name);
-    HWND hwnd = CreateWindowExW(control->ex_style, control->window_class, control->caption,
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | control->style, scale(control->left),
-                                scale(control->top), scale(control->width), scale(control->height), handle_,
+  for (const ControlDescription& control : form.controls) {
+    TControl& object = *Published(publisher.controls_, control.name);
+    HWND hwnd = CreateWindowExW(control.ex_style, control.window_class, control.caption,
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | control.style, scale(control.left),
+                                scale(control.top), scale(control.width), scale(control.height), handle_,
                                 FromInteger<HMENU>(id), instance, nullptr);
     if (hwnd == nullptr) RaiseLastError("CreateWindow");
     object.handle_ = hwnd;
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (auto* button = dynamic_cast<TButton*>(&object)) {
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(button));
-      if (control->on_click != nullptr) button->OnClick = Published(publisher.handlers_, control->on_click);
+      if (control.on_click != nullptr) button->OnClick = Published(publisher.handlers_, control.on_click);
       if (SendMessageW(hwnd, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) SendMessageW(handle_, DM_SETDEFID, id, 0);
     } else {
       SendMessageW(hwnd, EM_SETLIMITTEXT, 0, 0);  // the text area takes text of any length
@@ -336,19 +332,22 @@ LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
   if (form != nullptr) {
     switch (message) {
       case WM_COMMAND:
-        return form->Command(wparam, lparam);
+        form->Command(wparam, lparam);
+        return 0;
       case WM_QUERYENDSESSION:
         return TRUE;
       case WM_ENDSESSION:
-        return wparam ? form->CloseCommand(true) : 0;
+        if (wparam) form->CloseCommand(true);
+        return 0;
       case WM_CLOSE:
-        return form->CloseCommand(false);
+        form->CloseCommand(false);
+        return 0;
       case WM_ACTIVATE:
         // A key let go while another window was in front is let go here too.
         form->pressing_key_ = 0;
         break;
       case WM_DESTROY:
-        if (Application.main_form_ == form) PostQuitMessage(0);
+        PostQuitMessage(0);  // the program's one form
         break;
       case WM_NCDESTROY:
         return form->NcDestroy(wparam, lparam);
@@ -361,22 +360,20 @@ LRESULT CALLBACK TForm::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARA
 
 // A button pressed, by a click, Space, Enter or its underlined letter. It
 // has the focus by now (an underlined letter gives it), and the frame too.
-LRESULT TForm::Command(WPARAM wparam, LPARAM lparam) {
+void TForm::Command(WPARAM wparam, LPARAM lparam) {
   HWND control = FromInteger<HWND>(lparam);
   if (HIWORD(wparam) == BN_CLICKED && control != nullptr && IsChild(handle_, control)) {
     if (GetFocus() == control) FocusThroughDialogManager(handle_, control);
     if (auto* button = FromInteger<TButton*>(GetWindowLongPtrW(control, GWLP_USERDATA))) button->Click();
   }
-  return 0;
 }
 
-LRESULT TForm::CloseCommand(bool ending_session) {
+void TForm::CloseCommand(bool ending_session) {
   if (OnClose) {
-    Application.Dispatch(OnClose, this);
+    Application.Dispatch(OnClose);
   } else if (!ending_session) {
     Close();
   }
-  return 0;
 }
 
 LRESULT TForm::NcDestroy(WPARAM wparam, LPARAM lparam) {
@@ -391,33 +388,31 @@ LRESULT TForm::NcDestroy(WPARAM wparam, LPARAM lparam) {
 
 void TApplication::Initialize() {
   foreground_ = ForegroundRect();
-  title_ = ProgramTitle(brevant::OwnPath());
+  title_ = ProgramTitle(OwnPath());
 }
 
 void TApplication::Realize(TForm& form) {
-  if (main_form_ == nullptr) main_form_ = &form;
+  form_ = &form;
   form.CreateHandle();
-  Dispatch(form.OnCreate, &form);
+  Dispatch(form.OnCreate);
 }
 
 void TApplication::Run() {
-  if (terminated_ || main_form_ == nullptr || main_form_->handle_ == nullptr) return;
-  main_form_->Show(foreground_);
+  if (terminated_ || form_ == nullptr || form_->handle_ == nullptr) return;
+  form_->Show(foreground_);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (main_form_->Filtered(msg)) continue;
-    if (main_form_->handle_ != nullptr && IsDialogMessageW(main_form_->handle_, &msg)) continue;
+    if (form_->Filtered(msg)) continue;
+    if (form_->handle_ != nullptr && IsDialogMessageW(form_->handle_, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
 }
 
-int TApplication::MessageDialog(const std::wstring& text, const std::wstring& caption, UINT flags) {
+void TApplication::MessageDialog(const std::wstring& text, const std::wstring& caption, UINT flags) {
   HWND owner = nullptr;
-  if (main_form_ != nullptr && main_form_->handle_ != nullptr && IsWindowVisible(main_form_->handle_)) {
-    owner = main_form_->handle_;
-  }
-  return MessageBoxW(owner, text.c_str(), caption.c_str(), flags | MB_SETFOREGROUND);
+  if (form_ != nullptr && form_->handle_ != nullptr && IsWindowVisible(form_->handle_)) owner = form_->handle_;
+  MessageBoxW(owner, text.c_str(), caption.c_str(), flags | MB_SETFOREGROUND);
 }
 
 void TApplication::ShowException(const std::exception& error) {
@@ -426,10 +421,10 @@ void TApplication::ShowException(const std::exception& error) {
   MessageDialog(DecodeClipText(message).text, title_, MB_OK | MB_ICONERROR);
 }
 
-void TApplication::Dispatch(const TNotifyEvent& handler, TObject* sender) {
+void TApplication::Dispatch(const Event& handler) {
   if (!handler) return;
   try {
-    handler(sender);
+    handler();
   } catch (const std::exception& error) {
     ShowException(error);
   } catch (...) {

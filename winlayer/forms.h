@@ -31,16 +31,15 @@
 namespace winlayer {
 
 // One control: its window class ("Edit" or "Button"), its place in pixels
-// at the form's pixels per inch, its caption, its place in the tab order
-// (from 0), its own style bits (scroll bars, BS_DEFPUSHBUTTON for the default
-// button, ...) and the name of its click handler (none: nullptr). Every
-// control is a visible tab stop in the form's font.
+// at the form's pixels per inch, its caption, its own style bits (scroll
+// bars, BS_DEFPUSHBUTTON for the default button, ...) and the name of its
+// click handler (none: nullptr). Every control is a visible tab stop in the
+// form's font.
 struct ControlDescription {
   const char* name;
   const wchar_t* window_class;
   int left, top, width, height;
   const wchar_t* caption;
-  int tab_order;
   DWORD style;
   DWORD ex_style;
   const char* on_click;
@@ -58,21 +57,19 @@ struct FormDescription {
   int pixels_per_inch;
   const char* on_create;
   const char* on_close;  // the title-bar close and the end of the session
-  std::span<const ControlDescription> controls;
+  std::span<const ControlDescription> controls;  // in tab order
 };
 
-class TObject {
- public:
-  TObject() = default;
-  TObject(const TObject&) = delete;
-  TObject& operator=(const TObject&) = delete;
-  virtual ~TObject() = default;
-};
+// A handler, bound to an event by its name in the window description.
+using Event = std::function<void()>;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-
-class TControl : public TObject {
+class TControl {
  public:
+  TControl() = default;
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+  virtual ~TControl() = default;
+
   HWND Handle() const { return handle_; }
   void SetFocus();
 
@@ -90,7 +87,7 @@ class TButton : public TControl {
   // Presses the button: its OnClick runs.
   void Click();
 
-  TNotifyEvent OnClick;
+  Event OnClick;
 };
 
 // A multi-line text area whose text is clip text: bytes in, bytes out (see
@@ -114,33 +111,35 @@ class TPublisher {
  public:
   void Control(const char* name, TControl& control) { controls_.emplace_back(name, &control); }
   template <class Form>
-  void Handler(const char* name, Form* form, void (Form::*method)(TObject*)) {
-    handlers_.emplace_back(name, [form, method](TObject* sender) { (form->*method)(sender); });
+  void Handler(const char* name, Form* form, void (Form::*method)()) {
+    handlers_.emplace_back(name, [form, method] { (form->*method)(); });
   }
 
  private:
   friend class TForm;
   std::vector<std::pair<std::string_view, TControl*>> controls_;
-  std::vector<std::pair<std::string_view, TNotifyEvent>> handlers_;
+  std::vector<std::pair<std::string_view, Event>> handlers_;
 };
 
-class TForm : public TObject {
+class TForm {
  public:
   explicit TForm(const FormDescription& description) : description_(description) {}
-  ~TForm() override;
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+  virtual ~TForm();
 
   HWND Handle() const { return handle_; }
   // Makes the window, hidden, with its controls from the description, and
   // binds the handlers it names; a name nothing was published under is an
   // error.
   void CreateHandle();
-  // Closes the window at once. Closing the main form ends the program.
+  // Closes the window at once, which ends the program.
   void Close();
 
-  TNotifyEvent OnCreate;
+  Event OnCreate;
   // The title-bar close (close box, Alt+F4, the window menu) and the end of
   // the session run OnClose when it is bound; else the window just closes.
-  TNotifyEvent OnClose;
+  Event OnClose;
 
  protected:
   virtual void Publish(TPublisher& publisher) = 0;
@@ -151,8 +150,8 @@ class TForm : public TObject {
   bool Filtered(const MSG& msg);
   // The window procedure, and a handler for each message it takes.
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT Command(WPARAM wparam, LPARAM lparam);
-  LRESULT CloseCommand(bool ending_session);
+  void Command(WPARAM wparam, LPARAM lparam);
+  void CloseCommand(bool ending_session);
   LRESULT NcDestroy(WPARAM wparam, LPARAM lparam);
 
   const FormDescription& description_;
@@ -170,8 +169,7 @@ class TApplication {
   void Initialize();
   const std::wstring& Title() const { return title_; }
 
-  // Makes the form and its window and runs its OnCreate; the first form
-  // made is the main form.
+  // Makes the program's one form and its window and runs its OnCreate.
   template <class Form>
   void CreateForm(std::unique_ptr<Form>& form) {
     try {
@@ -183,28 +181,27 @@ class TApplication {
     }
   }
 
-  // Shows the main form and processes events until it is closed. Returns at
-  // once when the program has been terminated.
+  // Shows the form and processes events until it is closed. Returns at once
+  // when the program has been terminated.
   void Run();
   void Terminate() { terminated_ = true; }
 
-  // A modal message box, owned by the main form while it is shown.
-  int MessageDialog(const std::wstring& text, const std::wstring& caption, UINT flags);
+  // A modal message box, owned by the form while it is shown.
+  void MessageDialog(const std::wstring& text, const std::wstring& caption, UINT flags);
   // The error box: the error's message as a sentence (brevant::AsSentence),
   // the error icon, one button OK, the program title.
   void ShowException(const std::exception& error);
   // Runs a handler; an error it raises is shown, not passed on.
-  void Dispatch(const TNotifyEvent& handler, TObject* sender);
+  void Dispatch(const Event& handler);
 
  private:
-  friend class TForm;
   void Realize(TForm& form);
 
   std::wstring title_;
-  // The window in front when the program started: the main form opens on
-  // its monitor.
+  // The window in front when the program started: the form opens on its
+  // monitor.
   std::optional<ScreenRect> foreground_;
-  TForm* main_form_ = nullptr;
+  TForm* form_ = nullptr;
   bool terminated_ = false;
 };
 
@@ -212,5 +209,10 @@ extern TApplication Application;
 
 // The program title for an executable's path.
 std::wstring ProgramTitle(std::wstring_view path);
+
+// A font by name and height (a LOGFONT's: negative, the character height in
+// pixels), and its text height (ascent plus descent) on the screen.
+HFONT MakeFont(const wchar_t* name, int height);
+int TextHeight(HFONT font);
 
 }  // namespace winlayer

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "winfiles.h"
+
 namespace uitest {
 
 inline constexpr DWORD kTimeoutMs = 30000;
@@ -42,12 +44,14 @@ struct Programs {
 };
 Programs& Under();
 
-std::string ReadFileBytes(const std::wstring& path);
-std::wstring WindowText(HWND hwnd);
+// Text between UTF-16 and UTF-8, and whole files: the helpers of winfiles.h.
+using winfiles::Narrow;
+using winfiles::Wide;
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadFileBytes(const std::wstring& path) { return winfiles::ReadBytes(path).value_or(""); }
 void WriteFileBytes(const std::wstring& path, std::string_view bytes);
 bool Exists(const std::wstring& path);
-std::wstring Widen(std::string_view utf8);
-std::string Narrow(std::wstring_view text);
+std::wstring WindowText(HWND hwnd);
 // A Unix path from the build becomes the Windows path Wine maps it to.
 std::wstring WindowsPath(const char* path);
 

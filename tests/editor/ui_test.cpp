@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "MainFormDescription.h"
 #include "file_holder.h"
+#include "forms.h"
 #include "ui_driver.h"
 
 namespace uitest {
@@ -33,40 +35,12 @@ class Editor : public testing::Test {
   ExchangeFolder folder;
 };
 
-TEST_F(Editor, ExampleAWithEnterThenEnter) {
-  const std::string clip = Data(L"example-a.clip");
-  Handoff handoff(folder, clip);
-  EditorWindow editor;
-  ASSERT_TRUE(editor.Found()) << handoff.Status();
-  EXPECT_EQ(editor.Caption(), L"Brevantapp");
-  EXPECT_EQ(editor.Text(), Widen(clip));
-  EXPECT_EQ(editor.Focus(), editor.copy());
-  // With one screen, centred on it.
-  RECT frame{};
-  GetWindowRect(editor.window(), &frame);
-  EXPECT_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2);
-  EXPECT_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2);
-
-  editor.Keys({VK_RETURN});  // the default button: the transformation
-  EXPECT_TRUE(Shows(editor, Widen(Data(L"example-a.expected"))));
-  EXPECT_EQ(editor.Focus(), editor.ok());
-  editor.Keys({VK_RETURN});  // now OK
-  EXPECT_TRUE(editor.WaitClosed());
-
-  const LauncherResult result = handoff.Finish();
-  ASSERT_TRUE(result.ended);
-  EXPECT_EQ(result.exit_code, 0u);
-  EXPECT_EQ(result.out, Data(L"example-a.expected"));
-  EXPECT_EQ(folder.Names(), std::vector<std::wstring>{kOutput});
-}
-
-// The width of `text` in the window's font ("MS Sans Serif", 8 points) at
-// the screen's setting.
+// The width of `text` in the window's font at the screen's setting.
 int TextWidth(const std::wstring& text) {
+  const winlayer::FormDescription& form = kMainDescription;
   HDC dc = GetDC(nullptr);
-  HFONT font = CreateFontW(-MulDiv(11, GetDeviceCaps(dc, LOGPIXELSY), 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+  HFONT font =
+      winlayer::MakeFont(form.font_name, MulDiv(form.font_height, GetDeviceCaps(dc, LOGPIXELSY), form.pixels_per_inch));
   HGDIOBJ old = SelectObject(dc, font);
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -76,56 +50,67 @@ int TextWidth(const std::wstring& text) {
   return size.cx;
 }
 
-// Started through the launcher with an option, the window offers that
-// variant on its first button, whose caption fits it with room for the
-// button's frame and focus rectangle, and Enter, Enter hands back that
-// variant's result.
-TEST_F(Editor, EachVariantWithEnterThenEnter) {
+// Started through the launcher, with an option or none, the window opens
+// centred on the one screen under the program title, with the clip, and
+// offers that tool on its first button, which has the focus and whose
+// caption fits it with room for the button's frame and focus rectangle.
+// Enter, Enter (or a click on that button, then on OK) hands back that
+// tool's result; also a run that changes nothing moves the focus to OK.
+TEST_F(Editor, EachToolWithEnterThenEnterOrClicks) {
+  constexpr const wchar_t* kUnchanged = nullptr;  // the result is the clip itself
   const struct {
     const wchar_t* options;
     const wchar_t* clip;
     const wchar_t* result;
     const wchar_t* caption;
+    bool clicks = false;
   } cases[] = {
+      {L"", L"example-a.clip", L"example-a.expected", L"Copy Articulation from First Bar"},
+      {L"", L"example-b.clip", L"example-b.expected", L"Copy Articulation from First Bar", true},
       {L"--keep-rhythm", L"rhythms.clip", L"rhythms.marks", L"Copy Marks from First Bar"},
+      {L"--keep-rhythm", L"hymn.clip", kUnchanged, L"Copy Marks from First Bar"},
       {L"--slurs", L"violin.clip", L"violin.slurs", L"Copy Marks and Slurs from First Bar"},
       {L"--copy=MarksAndSlurs", L"violin.clip", L"violin.slurs", L"Copy Marks and Slurs from First Bar"},
-      {L"--copy=marks", L"violin.clip", L"violin.marks", L"Copy Marks from First Bar"},
+      {L"--copy=marks", L"violin.clip", L"violin.marks", L"Copy Marks from First Bar", true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(Narrow(c.options));
+    SCOPED_TRACE(Narrow(std::wstring(c.clip) + L" " + c.options));
     ExchangeFolder here;
     const std::string clip = Data(c.clip);
+    const std::string expected = c.result == kUnchanged ? clip : Data(c.result);
     Handoff handoff(here, clip, c.options);
     EditorWindow editor;
     ASSERT_TRUE(editor.Found()) << handoff.Status();
+    EXPECT_EQ(editor.Caption(), L"Brevantapp");
+    EXPECT_EQ(editor.Text(), Wide(clip));
+    RECT frame{};
+    GetWindowRect(editor.window(), &frame);
+    EXPECT_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2);
+    EXPECT_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2);
     EXPECT_EQ(WindowText(editor.copy()), c.caption);
     RECT button{};
     GetClientRect(editor.copy(), &button);
     EXPECT_LE(TextWidth(c.caption) + 2 * 6, button.right - button.left);
     EXPECT_EQ(editor.Focus(), editor.copy());
-    editor.Keys({VK_RETURN});
-    EXPECT_TRUE(Shows(editor, Widen(Data(c.result))));
-    EXPECT_EQ(editor.Focus(), editor.ok());
-    editor.Keys({VK_RETURN});
+
+    const auto press = [&](HWND button_to_click) {
+      if (c.clicks) {
+        editor.Click(button_to_click);
+      } else {
+        editor.Keys({VK_RETURN});  // the default button, then the focused one
+      }
+    };
+    press(editor.copy());
+    EXPECT_TRUE(WaitFor(kTimeoutMs, [&] { return editor.Focus() == editor.ok(); }));
+    EXPECT_EQ(editor.Text(), Wide(expected));
+    press(editor.ok());
+    EXPECT_TRUE(editor.WaitClosed());
     const LauncherResult result = handoff.Finish();
     ASSERT_TRUE(result.ended);
     EXPECT_EQ(result.exit_code, 0u);
-    EXPECT_EQ(result.out, Data(c.result));
+    EXPECT_EQ(result.out, expected);
     EXPECT_EQ(here.Names(), std::vector<std::wstring>{kOutput});
   }
-}
-
-TEST_F(Editor, ExampleBWithClicks) {
-  Handoff handoff(folder, Data(L"example-b.clip"));
-  EditorWindow editor;
-  ASSERT_TRUE(editor.Found()) << handoff.Status();
-  editor.Click(editor.copy());
-  EXPECT_TRUE(Shows(editor, Widen(Data(L"example-b.expected"))));
-  editor.Click(editor.ok());
-  const LauncherResult result = handoff.Finish();
-  EXPECT_EQ(result.exit_code, 0u);
-  EXPECT_EQ(result.out, Data(L"example-b.expected"));
 }
 
 TEST_F(Editor, RefusalShowsNotEnoughBarsAndCancels) {
@@ -204,7 +189,7 @@ TEST_F(Editor, TabMovesOnEscapeNeverClosesSpacePresses) {
   EXPECT_EQ(editor.Focus(), editor.copy());
   editor.Chord(VK_SHIFT, VK_TAB);
   EXPECT_EQ(editor.Focus(), editor.cancel());
-  EXPECT_EQ(editor.Text(), Widen(clip));  // no key reached the text as a character
+  EXPECT_EQ(editor.Text(), Wide(clip));  // no key reached the text as a character
   editor.Keys({VK_SPACE});
   EXPECT_TRUE(editor.WaitClosed());
   const LauncherResult result = handoff.Finish();
@@ -221,7 +206,7 @@ TEST_F(Editor, EnterInTheTextBreaksTheLineAltOAccepts) {
   editor.Keys({VK_TAB});
   SendMessageW(editor.memo(), EM_SETSEL, 0, 0);
   editor.Keys({VK_RETURN});
-  EXPECT_TRUE(Shows(editor, std::wstring(L"\r\n").append(Widen(clip))));
+  EXPECT_TRUE(Shows(editor, std::wstring(L"\r\n").append(Wide(clip))));
   EXPECT_TRUE(editor.IsOpen());
   editor.Chord(VK_MENU, 'O');
   EXPECT_TRUE(editor.WaitClosed());
@@ -238,7 +223,7 @@ TEST_F(Editor, HeldEnterPressesOneButton) {
   EditorWindow editor;
   ASSERT_TRUE(editor.Found()) << handoff.Status();
   editor.Hold(VK_RETURN, 6);
-  EXPECT_TRUE(Shows(editor, Widen(Data(L"example-a.expected"))));
+  EXPECT_TRUE(Shows(editor, Wide(Data(L"example-a.expected"))));
   EXPECT_EQ(editor.Focus(), editor.ok());
   EXPECT_TRUE(NoMessageBoxFor(300));
   EXPECT_TRUE(editor.IsOpen());
@@ -257,11 +242,11 @@ TEST_F(Editor, TheTransformationIsOneUndoableStep) {
   EditorWindow editor;
   ASSERT_TRUE(editor.Found()) << handoff.Status();
   editor.Click(editor.copy());
-  ASSERT_TRUE(Shows(editor, Widen(Data(L"example-b.expected"))));
+  ASSERT_TRUE(Shows(editor, Wide(Data(L"example-b.expected"))));
   editor.Chord(VK_SHIFT, VK_TAB);  // from OK back into the text
   ASSERT_EQ(editor.Focus(), editor.memo());
   editor.Chord(VK_CONTROL, 'Z');
-  EXPECT_TRUE(Shows(editor, Widen(clip)));
+  EXPECT_TRUE(Shows(editor, Wide(clip)));
   editor.Click(editor.ok());
   EXPECT_EQ(handoff.Finish().out, clip);
 }
@@ -384,7 +369,7 @@ TEST_F(Editor, InputHeldAtLoad) {
   ASSERT_TRUE(editor.Found()) << handoff.Status();
   const DWORD shown = GetTickCount() - held;
   EXPECT_TRUE(NoMessageBoxFor(300));
-  EXPECT_EQ(editor.Text(), Widen(clip));
+  EXPECT_EQ(editor.Text(), Wide(clip));
   EXPECT_EQ(holder.Finish(), 0u);
   EXPECT_GE(shown, 1000u) << "the editor did not meet the holder";
   editor.Click(editor.ok());
@@ -412,7 +397,7 @@ TEST_F(Editor, KilledLauncherTakesTheWindowAlong) {
   Handoff handoff(folder, other);
   EditorWindow editor;
   ASSERT_TRUE(editor.Found()) << handoff.Status();
-  EXPECT_EQ(editor.Text(), Widen(other));
+  EXPECT_EQ(editor.Text(), Wide(other));
   editor.Click(editor.ok());
   const LauncherResult result = handoff.Finish();
   EXPECT_EQ(result.exit_code, 0u);
@@ -446,7 +431,7 @@ TEST_F(Editor, BytesPassThroughUnchanged) {
     EditorWindow editor;
     ASSERT_TRUE(editor.Found()) << handoff.Status();
     if (c.shown_as_utf8) {
-      EXPECT_EQ(editor.Text(), Widen(Normalised(c.clip)));
+      EXPECT_EQ(editor.Text(), Wide(Normalised(c.clip)));
     }
     const std::wstring before = editor.Text();
     editor.Click(editor.copy());

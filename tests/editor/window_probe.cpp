@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "MainFormDescription.h"
+#include "forms.h"
+
 namespace {
 
 HWND WaitForEditor() {
@@ -30,17 +33,13 @@ void PrintColour(const char* name, int index) {
   std::printf("%s %02X%02X%02X\n", name, GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-int TextHeight(int height) {
-  HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+// The text height of the window's font at `dpi` pixels per inch.
+int TextHeight(int dpi) {
+  const winlayer::FormDescription& form = kMainDescription;
+  HFONT font = winlayer::MakeFont(form.font_name, MulDiv(form.font_height, dpi, form.pixels_per_inch));
+  const int height = winlayer::TextHeight(font);
   DeleteObject(font);
-  return static_cast<int>(metrics.tmHeight);
+  return height;
 }
 
 }  // namespace
@@ -65,7 +64,7 @@ int main(int argc, char** argv) {
   const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
   ReleaseDC(nullptr, dc);
   std::printf("dpi %d\n", dpi);
-  std::printf("textheight %d %d\n", TextHeight(-11), TextHeight(-MulDiv(11, dpi, 96)));
+  std::printf("textheight %d %d\n", TextHeight(96), TextHeight(dpi));
   PrintColour("btnface", COLOR_BTNFACE);
   PrintColour("windowcolour", COLOR_WINDOW);
   return 0;

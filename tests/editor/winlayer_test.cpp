@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "MainFormDescription.h"
-#include "cmdline.h"
 #include "forms.h"
 #include "ioerror.h"
 #include "memotext.h"
+#include "ownprocess.h"
 #include "placement.h"
 
 namespace winlayer {
@@ -150,7 +150,8 @@ TEST(Placement, CentredOnTheForegroundWindowsMonitor) {
 }
 
 // The editor's window description made into a window, with handlers that
-// note their names: a stand-in for TMain with its controls and handlers.
+// note their names: a stand-in for TMain with its controls and handlers,
+// published as TMain publishes its own.
 class NotingForm : public TForm {
  public:
   explicit NotingForm(const FormDescription& description = kMainDescription) : TForm(description) {}
@@ -158,23 +159,13 @@ class NotingForm : public TForm {
   TButton OkButton, CancelButton, CopyButton;
   std::vector<std::string> ran;
 
- protected:
-  void Publish(TPublisher& publisher) override {
-    publisher.Control("Memo1", Memo1);
-    publisher.Control("OkButton", OkButton);
-    publisher.Control("CancelButton", CancelButton);
-    publisher.Control("CopyButton", CopyButton);
-    publisher.Handler("FormCreate", this, &NotingForm::FormCreate);
-    publisher.Handler("OkButtonClick", this, &NotingForm::OkButtonClick);
-    publisher.Handler("CancelButtonClick", this, &NotingForm::CancelButtonClick);
-    publisher.Handler("CopyButtonClick", this, &NotingForm::CopyButtonClick);
-  }
+  void FormCreate() { ran.emplace_back("FormCreate"); }
+  void OkButtonClick() { ran.emplace_back("OkButtonClick"); }
+  void CancelButtonClick() { ran.emplace_back("CancelButtonClick"); }
+  void CopyButtonClick() { ran.emplace_back("CopyButtonClick"); }
 
- private:
-  void FormCreate(TObject*) { ran.emplace_back("FormCreate"); }
-  void OkButtonClick(TObject*) { ran.emplace_back("OkButtonClick"); }
-  void CancelButtonClick(TObject*) { ran.emplace_back("CancelButtonClick"); }
-  void CopyButtonClick(TObject*) { ran.emplace_back("CopyButtonClick"); }
+ protected:
+  void Publish(TPublisher& publisher) override { PublishMainForm(publisher, *this); }
 };
 
 RECT InClient(HWND control) {
@@ -186,7 +177,8 @@ RECT InClient(HWND control) {
 
 // At 96 pixels per inch: the window's client size, each control's place,
 // size, caption and settings, the font, the tab order, the default button,
-// and which handler each event runs.
+// and which handler each event runs. The first button's caption is the
+// editor's to set (the title of its tool).
 TEST(MainWindow, IsMadeAsItsDescriptionSays) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -209,7 +201,7 @@ TEST(MainWindow, IsMadeAsItsDescriptionSays) {
     const wchar_t* caption;
     DWORD style;  // among the bits that matter
   } controls[] = {
-      {"CopyButton", form.CopyButton.Handle(), {88, 16, 312, 41}, L"Copy Articulation from First Bar", BS_DEFPUSHBUTTON},
+      {"CopyButton", form.CopyButton.Handle(), {88, 16, 312, 41}, L"", BS_DEFPUSHBUTTON},
       {"Memo1", form.Memo1.Handle(), {16, 56, 385, 265}, L"",
        ES_MULTILINE | ES_AUTOHSCROLL | ES_WANTRETURN | WS_HSCROLL | WS_VSCROLL},
       {"OkButton", form.OkButton.Handle(), {88, 280, 193, 305}, L"&OK", BS_PUSHBUTTON},
@@ -243,7 +235,7 @@ TEST(MainWindow, IsMadeAsItsDescriptionSays) {
   EXPECT_EQ(HIWORD(default_id), DC_HASDEFID);
   EXPECT_EQ(LOWORD(default_id), GetDlgCtrlID(form.CopyButton.Handle()));
 
-  form.OnCreate(&form);
+  form.OnCreate();
   for (HWND button : {form.CopyButton.Handle(), form.OkButton.Handle(), form.CancelButton.Handle()}) {
     SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
   }
@@ -264,9 +256,9 @@ TEST(MainWindow, IsMadeAsItsDescriptionSays) {
 // A description that names a handler or a control nothing was published
 // under makes no window.
 TEST(MainWindow, UnknownNamesAreRefused) {
-  const ControlDescription unknown_control[] = {{"Memo2", L"Edit", 0, 0, 10, 10, nullptr, 0, ES_MULTILINE, 0, nullptr}};
+  const ControlDescription unknown_control[] = {{"Memo2", L"Edit", 0, 0, 10, 10, nullptr, ES_MULTILINE, 0, nullptr}};
   const ControlDescription unknown_handler[] = {
-      {"OkButton", L"Button", 0, 0, 10, 10, L"OK", 0, BS_PUSHBUTTON, 0, "OkClick"}};
+      {"OkButton", L"Button", 0, 0, 10, 10, L"OK", BS_PUSHBUTTON, 0, "OkClick"}};
   FormDescription bad_create = kMainDescription;
   bad_create.on_create = "Create";
   FormDescription bad_control = kMainDescription;

@@ -111,9 +111,9 @@ TEST_F(AsUser, RealEditorInAReadOnlyFolder) {
   Launcher launcher(programs, clip);
   const uitest::EditorWindow editor;
   ASSERT_TRUE(editor.Found());
-  EXPECT_EQ(editor.Text(), uitest::Widen(clip));
+  EXPECT_EQ(editor.Text(), uitest::Wide(clip));
   editor.Click(editor.copy());
-  EXPECT_TRUE(uitest::WaitFor(uitest::kTimeoutMs, [&] { return editor.Text() == uitest::Widen(expected); }));
+  EXPECT_TRUE(uitest::WaitFor(uitest::kTimeoutMs, [&] { return editor.Text() == uitest::Wide(expected); }));
   editor.Click(editor.ok());
   EXPECT_TRUE(editor.WaitClosed());
   const Outcome outcome = launcher.Finish(uitest::kTimeoutMs);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 
@@ -26,11 +27,7 @@ const std::wstring& TempRoot() {
 std::string Contents(const std::wstring& path) { return ReadBytes(path).value_or("<missing>"); }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes, DWORD attributes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << Narrow(path);
-  DWORD put = 0;
-  ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr));
-  CloseHandle(file);
+  ASSERT_TRUE(winfiles::WriteBytes(path, bytes, attributes)) << Narrow(path);
 }
 
 std::set<std::string> EntriesOf(const std::wstring& folder) {
@@ -223,13 +220,15 @@ Outcome RunLauncher(const Folder& folder, const std::string& input, const std::w
 
 std::string Line(const std::string& text) { return text + "\r\n"; }
 
-std::string ReportPattern(const std::string& message) {
-  return "Exception IoError in module Brevant\\.exe at [0-9A-F]{8}\\.\n" + message + "\r\n";
+std::string ReportPattern(int step, const std::string& message) {
+  char number[9];
+  std::snprintf(number, sizeof number, "%08X", static_cast<unsigned>(step));
+  return "Exception IoError in module Brevant\\.exe at " + std::string(number) + "\\.\n" + message + "\r\n";
 }
 
-void ExpectReport(const Outcome& outcome, const std::string& message) {
+void ExpectReport(const Outcome& outcome, int step, const std::string& message) {
   EXPECT_EQ(outcome.exit_code, 1u);
-  EXPECT_TRUE(std::regex_match(outcome.out, std::regex(ReportPattern(message)))) << outcome.out;
+  EXPECT_TRUE(std::regex_match(outcome.out, std::regex(ReportPattern(step, message)))) << outcome.out;
   EXPECT_EQ(outcome.err, outcome.out);
 }
 

@@ -126,10 +126,11 @@ Outcome RunLauncher(const Folder& folder, const std::string& input, const std::w
 
 // The text as one line ending in CR LF.
 std::string Line(const std::string& text);
-// The failure report, with any code location, as a regular expression.
-std::string ReportPattern(const std::string& message);
+// The failure report of the launcher's step `step` (as its main sequence
+// numbers them), as a regular expression.
+std::string ReportPattern(int step, const std::string& message);
 // The failure report on both streams, exit code 1.
-void ExpectReport(const Outcome& outcome, const std::string& message);
+void ExpectReport(const Outcome& outcome, int step, const std::string& message);
 
 // The editor is a windowed program. Wine's desktop process ends a little
 // after its last windowed client, and starting it again costs about a second

@@ -229,7 +229,11 @@ TEST_F(LauncherTest, EditorThatCannotRunIsReportedNotAwaited) {
 }
 
 // ---------------------------------------------------------------------------
-// File failures end the run with the failure report.
+// File failures end the run with the failure report, which names the step
+// that failed: taking the exchange folder (its lock and input file), deleting
+// the stale result, or handing out the outcome.
+
+constexpr int kClaim = 3, kStaleResult = 4, kOutcome = 8;
 
 TEST_F(LauncherTest, StaleResultThatCannotBeDeletedStopsTheHandOff) {
   {
@@ -237,7 +241,7 @@ TEST_F(LauncherTest, StaleResultThatCannotBeDeletedStopsTheHandOff) {
     ExchangeFolder folder(L"read-only result");
     WriteBytes(folder / L"BV_OUTPUT.$$$", "old result\r\n", FILE_ATTRIBUTE_READONLY);
     SetRole({L"cancel"}, log_);
-    ExpectReport(RunLauncher(folder, "a\r\n"), "File access denied\\.");
+    ExpectReport(RunLauncher(folder, "a\r\n"), kStaleResult, "File access denied\\.");
     EXPECT_FALSE(log_.started());
     EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_OUTPUT.$$$"}));
     EXPECT_EQ(Contents(folder / L"BV_OUTPUT.$$$"), "old result\r\n");
@@ -250,7 +254,7 @@ TEST_F(LauncherTest, StaleResultThatCannotBeDeletedStopsTheHandOff) {
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     SetRole({L"cancel"}, log_);
-    ExpectReport(RunLauncher(folder, "a\r\n"), "I/O error 32\\.");
+    ExpectReport(RunLauncher(folder, "a\r\n"), kStaleResult, "I/O error 32\\.");
     CloseHandle(held);
     EXPECT_FALSE(log_.started());
     EXPECT_EQ(folder.Entries(), ProgramsAnd({"BV_OUTPUT.$$$"}));
@@ -305,7 +309,7 @@ TEST_F(LauncherTest, HeldResultIsWaitedForUpToTwoSeconds) {
       EXPECT_EQ(outcome.out, "a\r\n");
       EXPECT_GE(waited, 900u);
     } else {
-      ExpectReport(outcome, "I/O error 32\\.");
+      ExpectReport(outcome, kOutcome, "I/O error 32\\.");
       EXPECT_GE(waited, 2000u);
       EXPECT_LT(waited, 4000u);
       EXPECT_EQ(holder->Finish(0), 99u) << "the holder should still hold the file";
@@ -322,7 +326,8 @@ TEST_F(LauncherTest, ClosedStandardOutputIsReportedOnStandardError) {
   SetRole({L"accept"}, log_);
   const Outcome outcome = Launcher(folder, "a\r\n", L"", true).Finish();
   EXPECT_EQ(outcome.exit_code, 1u);
-  EXPECT_TRUE(std::regex_match(outcome.err, std::regex(ReportPattern("I/O error (109|232)\\.")))) << outcome.err;
+  EXPECT_TRUE(std::regex_match(outcome.err, std::regex(ReportPattern(kOutcome, "I/O error (109|232)\\."))))
+      << outcome.err;
 }
 
 // ---------------------------------------------------------------------------
@@ -492,7 +497,7 @@ TEST_F(Fallback, NoFolderThatCanBeWrittenEndsWithTheFailureReport) {
     ExchangeFolder folder(L"nothing writable");
     CreateDirectoryW((folder / blocker).c_str(), nullptr);
     SetRole({L"accept"}, log_);
-    ExpectReport(RunLauncher(folder, "a\r\n"), "File access denied\\.");
+    ExpectReport(RunLauncher(folder, "a\r\n"), kClaim, "File access denied\\.");
     EXPECT_FALSE(log_.started());
     EXPECT_EQ(folder.Entries(), ProgramsAnd({Narrow(blocker)}));
     EXPECT_EQ(local_.Entries(), std::set<std::string>{"Brevant"});

@@ -1,6 +1,6 @@
-// Small Win32 helpers shared by the launcher's test driver, its stand-in
-// editor and its benchmark: text between UTF-16 and 8-bit code pages, and a
-// whole file's bytes.
+// Small Win32 helpers of the Windows tests: the launcher's test driver, its
+// stand-in editor and its benchmark, and the editor's test driver. Text
+// between UTF-16 and 8-bit code pages, and a whole file's bytes.
 #pragma once
 
 #include <windows.h>
@@ -41,6 +41,17 @@ inline std::optional<std::string> ReadBytes(const std::wstring& path) {
   while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
   CloseHandle(file);
   return bytes;
+}
+
+// Makes the file with these bytes; false when it cannot be written whole.
+inline bool WriteBytes(const std::wstring& path, std::string_view bytes, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  const bool written = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+                       put == bytes.size();
+  CloseHandle(file);
+  return written;
 }
 
 }  // namespace winfiles

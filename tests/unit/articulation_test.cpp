@@ -17,6 +17,11 @@ TEST_P(CopyArticulationTest, GivesTheExpectedLines) {
   ExpectWalk(GetParam(), CopyArticulation, [](auto&& next, auto&& emit) { return ArticulationWalk(next, emit); });
 }
 
+const Lines kExampleBResult = {
+    "header line", "|Bar", "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:-1,1|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar",
+    "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:2,4,6|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar", "|Mark|Kind:x",
+    "|Chord|Len:4|Art:Acc|Pos:0,3|Opt:Up", "end line"};
+
 const WalkCase kWalkCases[] = {
     {"ExampleA",
      {"header line", "|Note|Len:4|Art:Stacc|Pos:0", "|Note|Len:8|Pos:1", "|Bar", "|Note|Len:2|Pos:3",
@@ -27,27 +32,18 @@ const WalkCase kWalkCases[] = {
     {"ExampleB",
      {"header line", "|Bar", "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:-1,1|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar",
       "|Chord|Len:2|Pos:2,4,6", "|Rest|Len:2", "|Bar", "|Chord|Len:4|Pos:0,3", "end line"},
-     {"header line", "|Bar", "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:-1,1|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar",
-      "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:2,4,6|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar", "|Mark|Kind:x",
-      "|Chord|Len:4|Art:Acc|Pos:0,3|Opt:Up", "end line"}},
-    {"ExampleBAgainChangesNothing",
-     {"header line", "|Bar", "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:-1,1|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar",
-      "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:2,4,6|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar", "|Mark|Kind:x",
-      "|Chord|Len:4|Art:Acc|Pos:0,3|Opt:Up", "end line"},
-     {"header line", "|Bar", "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:-1,1|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar",
-      "|Mark|Kind:x", "|Chord|Len:4|Art:Acc|Pos:2,4,6|Opt:Up", "|Rest|Len:8|Opt:Hidden", "|Bar", "|Mark|Kind:x",
-      "|Chord|Len:4|Art:Acc|Pos:0,3|Opt:Up", "end line"}},
+     kExampleBResult},
+    {"ExampleBAgainChangesNothing", kExampleBResult, kUnchanged},
     // Refusals: no closing bar line for the first bar.
     {"EmptyList", {}, {}, true},
     {"OneLine", {"h"}, {}, true},
     {"HeaderAndBar", {"h", "|Bar"}, {}, true},
     {"NoBarLine", {"h", "|Note|Pos:0", "|Note|Pos:1", "end"}, {}, true},
     {"EmptyTypeInsideFirstBar", {"h", "|Note|Pos:0", "", "|Bar", "|Note|Pos:1", "end"}, {}, true},
-    {"LastLineIsNotABar", {"h", "|Note|Pos:0", "|Note|Pos:1"},
-     {"h", "|Note|Pos:0", "|Note|Pos:1"}},
+    {"LastLineIsNotABar", {"h", "|Note|Pos:0", "|Note|Pos:1"}, kUnchanged},
     // Walks that change nothing.
-    {"OneFullBar", {"h", "|Note|Pos:0", "|Bar", "end"}, {"h", "|Note|Pos:0", "|Bar", "end"}},
-    {"ClosingBarIsLastLine", {"h", "|Note|Pos:0", "|Bar"}, {"h", "|Note|Pos:0", "|Bar"}},
+    {"OneFullBar", {"h", "|Note|Pos:0", "|Bar", "end"}, kUnchanged},
+    {"ClosingBarIsLastLine", {"h", "|Note|Pos:0", "|Bar"}, kUnchanged},
     // The last line is a target only right after a bar line that was stepped over.
     {"LastNoteAfterClosingBar", {"h", "|Note|A|Pos:0", "|Bar", "|Note|Pos:5"},
      {"h", "|Note|A|Pos:0", "|Bar", "|Note|A|Pos:5"}},
@@ -56,10 +52,8 @@ const WalkCase kWalkCases[] = {
     {"LastNoteAfterSteppedOverBar", {"h", "|Note|A|Pos:0", "|Bar", "|Note|Pos:5", "|Bar", "|Note|Pos:6"},
      {"h", "|Note|A|Pos:0", "|Bar", "|Note|A|Pos:5", "|Bar", "|Note|A|Pos:6"}},
     // Pos splicing.
-    {"TargetWithoutPosKeepsItsText", {"h", "|Note|A|Pos:0", "|Bar", "|Note|Len:2", "|Note|Pos:|x", "e"},
-     {"h", "|Note|A|Pos:0", "|Bar", "|Note|Len:2", "|Note|Pos:|x", "e"}},
-    {"PatternWithoutPosLeavesTarget", {"h", "|Note|A", "|Bar", "|Note|Pos:3", "e"},
-     {"h", "|Note|A", "|Bar", "|Note|Pos:3", "e"}},
+    {"TargetWithoutPosKeepsItsText", {"h", "|Note|A|Pos:0", "|Bar", "|Note|Len:2", "|Note|Pos:|x", "e"}, kUnchanged},
+    {"PatternWithoutPosLeavesTarget", {"h", "|Note|A", "|Bar", "|Note|Pos:3", "e"}, kUnchanged},
     {"PatternWithEmptyPos", {"h", "|Note|Pos:|A", "|Bar", "|Note|Pos:3", "e"},
      {"h", "|Note|Pos:|A", "|Bar", "|Note|Pos:3|A", "e"}},
     {"PatternEndsWithPos", {"h", "|Note|A|Pos", "|Bar", "|Note|Pos:3", "e"},
@@ -67,7 +61,7 @@ const WalkCase kWalkCases[] = {
     {"RestBecomesCopy", {"h", "|Rest|Len:8|Pos:1", "|Bar", "|Rest|Len:2|Pos:-4", "e"},
      {"h", "|Rest|Len:8|Pos:1", "|Bar", "|Rest|Len:8|Pos:1", "e"}},
     {"OtherNoteLikeTypeUsesUpPattern", {"h", "|Note|A|Pos:0", "|Rest|R", "|Bar", "|Rest|x", "|Note|Pos:2", "e"},
-     {"h", "|Note|A|Pos:0", "|Rest|R", "|Bar", "|Rest|x", "|Note|Pos:2", "e"}},
+     kUnchanged},
     // A second voice: "Pos2" is kept like "Pos", and only between two lines
     // that both have one.
     {"BothSecondVoicesPos2Last",
@@ -93,10 +87,8 @@ const WalkCase kWalkCases[] = {
       "e"}},
     // The first "Pos" of the pattern is that of a "Pos2": its splice would
     // cut the second voice's key, or make one.
-    {"PatternPosOnlyInPos2", {"h", "|Chord|A|Pos2:-3", "|Bar", "|Chord|Pos:1|Pos2:5", "e"},
-     {"h", "|Chord|A|Pos2:-3", "|Bar", "|Chord|Pos:1|Pos2:5", "e"}},
-    {"SpliceWouldMakeASecondVoice", {"h", "|Chord|Pos2x", "|Bar", "|Chord|Pos::5", "e"},
-     {"h", "|Chord|Pos2x", "|Bar", "|Chord|Pos::5", "e"}},
+    {"PatternPosOnlyInPos2", {"h", "|Chord|A|Pos2:-3", "|Bar", "|Chord|Pos:1|Pos2:5", "e"}, kUnchanged},
+    {"SpliceWouldMakeASecondVoice", {"h", "|Chord|Pos2x", "|Bar", "|Chord|Pos::5", "e"}, kUnchanged},
     // A rest chord is note-like: never inserted, never replaced.
     {"PatternRestChordIsNotInserted",
      {"h", "|RestChord|Dur:4th|Dur2:4th|Pos2:-3", "|Note|A|Pos:0", "|Bar", "|Note|Pos:5", "|Note|Pos:6", "e"},
@@ -132,10 +124,8 @@ const WalkCase kWalkCases[] = {
     {"InsertBeforeLastLine", {"h", "|Mark|m", "|Note|A|Pos:0", "|Bar", "|Note|Pos:5"},
      {"h", "|Mark|m", "|Note|A|Pos:0", "|Bar", "|Mark|m", "|Note|Pos:5"}},
     // A first bar with no note, chord or rest leaves the clip as it is.
-    {"NoteLessFirstBar", {"h", "|Mark|m", "|Clef|c", "|Bar", "|Note|Pos:5", "|Bar", "|Rest|r", "e"},
-     {"h", "|Mark|m", "|Clef|c", "|Bar", "|Note|Pos:5", "|Bar", "|Rest|r", "e"}},
-    {"BarOnlyFirstBar", {"h", "|Bar", "|Bar", "|Bar", "|Note|Pos:5", "|Note|Pos:6", "e"},
-     {"h", "|Bar", "|Bar", "|Bar", "|Note|Pos:5", "|Note|Pos:6", "e"}},
+    {"NoteLessFirstBar", {"h", "|Mark|m", "|Clef|c", "|Bar", "|Note|Pos:5", "|Bar", "|Rest|r", "e"}, kUnchanged},
+    {"BarOnlyFirstBar", {"h", "|Bar", "|Bar", "|Bar", "|Note|Pos:5", "|Note|Pos:6", "e"}, kUnchanged},
     // A line of the empty type further on ends the walk; the rest is kept.
     {"WalkEndsAtEmptyType", {"h", "|Note|A|Pos:0", "|Bar", "|Note|Pos:1", "text", "|Note|Pos:2", "e"},
      {"h", "|Note|A|Pos:0", "|Bar", "|Note|A|Pos:1", "text", "|Note|Pos:2", "e"}},

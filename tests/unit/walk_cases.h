@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +14,23 @@
 
 namespace brevant {
 
+// The result of a row that changes nothing: its input as it is.
+struct Unchanged {};
+inline constexpr Unchanged kUnchanged;
+
+// A row's result: its lines, or kUnchanged.
+struct Expected {
+  Expected(std::initializer_list<std::string> given) : lines(given) {}
+  Expected(const Lines& given) : lines(given) {}  // NOLINT(google-explicit-constructor): a table's cell
+  Expected(Unchanged) : unchanged(true) {}        // NOLINT(google-explicit-constructor)
+  Lines lines;
+  bool unchanged = false;
+};
+
 struct WalkCase {
   const char* name;
   Lines input;
-  Lines expected;  // the result; empty with refused = true
+  Expected expected;  // empty with refused = true
   bool refused = false;
 };
 
@@ -26,17 +40,18 @@ inline std::string WalkCaseName(const testing::TestParamInfo<WalkCase>& info) { 
 // it was; the stream form the same lines, or nothing.
 template <class OnList, class Walk>
 void ExpectWalk(const WalkCase& c, OnList&& on_list, Walk&& walk) {
+  const Lines& expected = c.expected.unchanged ? c.input : c.expected.lines;
   {
     SCOPED_TRACE("line list");
     Lines list = c.input;
     EXPECT_EQ(on_list(list), !c.refused);
-    EXPECT_EQ(list, c.refused ? c.input : c.expected);
+    EXPECT_EQ(list, c.refused ? c.input : expected);
   }
   {
     SCOPED_TRACE("stream");
     Lines out;
     EXPECT_EQ(WalkStream(walk, c.input, out), !c.refused);
-    EXPECT_EQ(out, c.refused ? Lines{} : c.expected);
+    EXPECT_EQ(out, c.refused ? Lines{} : expected);
   }
 }
 
