@@ -3,10 +3,14 @@
 // (transformation.h names the options).
 //
 // Reads the clip from standard input, writes the result to standard output
-// with CR LF after every line and ends with exit code 0. When the first bar
-// has no closing bar line it writes nothing to standard output, "Not enough
-// bars." to standard error, and ends with exit code 1. The clip streams
-// through: only the first bar and one later bar are held at any time.
+// with CR LF after every line and ends with exit code 0. When Copy Marks or
+// Copy Marks and Slurs changes nothing, it writes one line on standard output
+// that says why instead, and ends with exit code 99: the host shows it and
+// leaves the music as it is. When the first bar has no closing bar line it
+// writes nothing to standard output, "Not enough bars." to standard error,
+// and ends with exit code 1. The clip streams through: only the first bar and
+// one later bar are held at any time, and with Copy Marks the result until
+// its first changed line, up to a fixed size.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -90,8 +94,10 @@ std::string Usage() {
     usage += Paragraph(tool.option.empty() ? "" : head(tool.option), text);
   }
   usage += Paragraph(head(by_name), "the same by name: " + names + ".");
-  return usage + "Exit code 0 on success, 1 on \"" + std::string(brevant::kNotEnoughBars) +
-         "\", a file error or a wrong option.\r\n";
+  return usage + Paragraph("", "Exit code 0 on success; 99 when " + std::string(brevant::OptionOf(Transformation::kCopyMarks)) +
+                                   " or " + std::string(brevant::OptionOf(Transformation::kCopyMarksAndSlurs)) +
+                                   " changes nothing, and one line on standard output says why; 1 on \"" +
+                                   std::string(brevant::kNotEnoughBars) + "\", a file error or a wrong option.");
 }
 
 void ToStandardError(std::string_view text) {
@@ -102,12 +108,62 @@ void ToStandardError(std::string_view text) {
   }
 }
 
+// The exit code that has the host show standard output and change nothing.
+constexpr int kNothingChanged = 99;
+
+// Copy Marks answers a run that changes nothing with its report alone, so
+// its result is held until its first changed line, up to this much; past
+// that it goes out as it comes, and a run that changes nothing hands the
+// clip back as it was. No selection comes near it.
+constexpr std::size_t kMostHeldUnchanged = std::size_t{4} << 20;
+
+// The result of a walk on its way to `out`: held while every line is kept.
+class HeldUntilChanged {
+ public:
+  explicit HeldUntilChanged(brevant::LineWriter& out) : out_(out) {}
+  void Put(std::string_view line, brevant::LineFate fate) {
+    if (holding_ && fate == brevant::LineFate::kKept && held_.size() + line.size() + 2 <= kMostHeldUnchanged) {
+      held_.append(line).append("\r\n");
+      return;
+    }
+    Release();
+    out_.WriteLine(line);
+  }
+  // Every line so far was kept, and is held.
+  bool holding() const { return holding_; }
+  void Release() {
+    if (!holding_) return;
+    out_.Write(held_);
+    held_ = {};
+    holding_ = false;
+  }
+
+ private:
+  brevant::LineWriter& out_;
+  std::string held_;
+  bool holding_ = true;
+};
+
 int Run(brevant::Transformation transformation) {
   brevant::LineReader in(brevant::FileHandle::StandardInput());
   brevant::LineWriter out(brevant::FileHandle::StandardOutput());
-  const bool walked = brevant::TransformationWalk(
-      transformation, [&](std::string_view& line) { return in.Next(line); },
-      [&](std::string_view line, brevant::LineFate) { out.WriteLine(line); });
+  const auto next = [&](std::string_view& line) { return in.Next(line); };
+  bool walked = false;
+  if (brevant::TellsWhyNothingChanged(transformation)) {
+    HeldUntilChanged result(out);
+    brevant::MarksTally tally;
+    walked = brevant::TransformationWalk(
+        transformation, next, [&](std::string_view line, brevant::LineFate fate) { result.Put(line, fate); }, &tally);
+    if (walked && result.holding()) {
+      out.WriteLine(brevant::WhyNothingChanged(transformation, tally));
+      out.Close();
+      return kNothingChanged;
+    }
+    result.Release();
+  } else {
+    walked = brevant::TransformationWalk(transformation, next,
+                                         [&](std::string_view line, brevant::LineFate) { out.WriteLine(line); });
+  }
   if (!walked) {
     ToStandardError(std::string(brevant::kNotEnoughBars) + "\r\n");
     return 1;

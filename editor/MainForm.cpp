@@ -25,6 +25,11 @@ void ShowError(std::string_view text) {
   Application.MessageDialog(winlayer::DecodeClipText(text).text, L"Error", MB_OK | MB_ICONERROR);
 }
 
+// Why a run changed nothing: the program title over it, the information icon.
+void ShowInformation(std::string_view text) {
+  Application.MessageDialog(winlayer::DecodeClipText(text).text, Application.Title(), MB_OK | MB_ICONINFORMATION);
+}
+
 // Argument 1 names the input exchange file, argument 2 the output one.
 std::wstring InputFile() { return ParamStr(1); }
 std::wstring OutputFile() { return ParamStr(2); }
@@ -117,18 +122,23 @@ void TMain::CopyButtonClick() {
   std::string result;
   result.reserve(text.size() + text.size() / 4);
   TextLines lines(text);
+  brevant::MarksTally tally;
   const bool walked = brevant::TransformationWalk(
       transformation_, [&](std::string_view& line) { return lines.Next(line); },
       [&](std::string_view line, brevant::LineFate) {
         result.append(line);
         result.append("\r\n");
-      });
+      },
+      &tally);
   if (!walked) {
     ShowError(brevant::kNotEnoughBars);
     EndHandOff(*this);
     return;
   }
   Memo1.ReplaceText(result);
+  if (brevant::TellsWhyNothingChanged(transformation_) && !tally.changed) {
+    ShowInformation(brevant::WhyNothingChanged(transformation_, tally));
+  }
   CopyButton.SetDefault(false);
   OkButton.SetDefault(true);
   OkButton.SetFocus();

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "report.h"
+
 namespace brevant {
 
 namespace {
@@ -93,6 +95,12 @@ OptionChoice ChooseTransformation(const std::vector<std::string>& arguments, Oth
     wished.push_back({option, wish});
   }
   return {FindTool([&](const Tool& tool) { return (met & bit(&tool)) != 0; })->transformation, {}};
+}
+
+std::string WhyNothingChanged(Transformation transformation, const MarksTally& tally) {
+  const MarksVariant variant =
+      transformation == Transformation::kCopyMarksAndSlurs ? MarksVariant::kMarksAndSlurs : MarksVariant::kMarks;
+  return NothingCopiedReport(TitleOf(transformation), variant, tally);
 }
 
 }  // namespace brevant

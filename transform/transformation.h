@@ -64,16 +64,27 @@ OptionChoice ChooseTransformation(const std::vector<std::string>& arguments,
 // options are --keep-rhythm, --slurs and --copy=Articulation, ...".
 std::string KnownOptions();
 
+// Copy Marks and Copy Marks and Slurs tell why a run changed nothing;
+// Copy Articulation does not.
+inline bool TellsWhyNothingChanged(Transformation transformation) {
+  return transformation != Transformation::kCopyArticulation;
+}
+
 // The walk of `transformation` over a stream of lines, with the contract of
-// ArticulationWalk.
+// ArticulationWalk. With `tally`, Copy Marks and Copy Marks and Slurs also
+// tell what became of the later bars.
 template <class Next, class Emit>
-bool TransformationWalk(Transformation transformation, Next&& next, Emit&& emit) {
+bool TransformationWalk(Transformation transformation, Next&& next, Emit&& emit, MarksTally* tally = nullptr) {
   switch (transformation) {
-    case Transformation::kCopyMarks: return MarksWalk(MarksVariant::kMarks, next, emit);
-    case Transformation::kCopyMarksAndSlurs: return MarksWalk(MarksVariant::kMarksAndSlurs, next, emit);
+    case Transformation::kCopyMarks: return MarksWalk(MarksVariant::kMarks, next, emit, tally);
+    case Transformation::kCopyMarksAndSlurs: return MarksWalk(MarksVariant::kMarksAndSlurs, next, emit, tally);
     case Transformation::kCopyArticulation: break;
   }
   return ArticulationWalk(next, emit);
 }
+
+// The one line a run of Copy Marks or Copy Marks and Slurs that changed
+// nothing tells the user: its title and why, from its tally.
+std::string WhyNothingChanged(Transformation transformation, const MarksTally& tally);
 
 }  // namespace brevant

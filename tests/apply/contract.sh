@@ -24,8 +24,10 @@ run() { "$bin" "$@" >"$work/out" 2>"$work/err"; got=$?; }
 printf 'Not enough bars.\r\n' >"$work/refused"
 
 # Each clip: NAME.expected is the result of Copy Articulation from First Bar,
-# NAME.marks that of --keep-rhythm and NAME.slurs that of --slurs; a clip
-# with none of them is refused by all three.
+# NAME.marks that of --keep-rhythm and NAME.slurs that of --slurs, each with
+# exit code 0 and nothing on standard error. Where a variant changes nothing,
+# NAME.marks.why or NAME.slurs.why holds the one line it writes instead, with
+# exit code 99. A clip with none of them is refused by all three.
 for clip in "$data"/*.clip; do
   name=$(basename "$clip" .clip)
   for variant in expected marks slurs; do
@@ -36,12 +38,32 @@ for clip in "$data"/*.clip; do
     esac
     if [ -f "$data/$name.$variant" ]; then
       check "$name.$variant" 0 "$data/$name.$variant" "$work/none"
-    elif [ -f "$data/$name.expected" ] || [ -f "$data/$name.marks" ] || [ -f "$data/$name.slurs" ]; then
+    elif [ -f "$data/$name.$variant.why" ]; then
+      check "$name.$variant.why" 99 "$data/$name.$variant.why" "$work/none"
+    elif ls "$data/$name".* 2>/dev/null | grep -qv '\.clip$'; then
       echo "FAIL $name: no $name.$variant"; failed=$((failed + 1))
     else
       check "$name.$variant (refused)" 1 "$work/none" "$work/refused"
     fi
   done
+done
+
+# Copy Marks holds its result until the first changed line, but no more than
+# a fixed size of it: a clip past that size that changes nothing, or changes
+# only at its end, goes through whole with exit code 0.
+python3 - "$work" <<'PY'
+import sys
+head = "!NoteWorthyComposerClip(2.75,Single)\r\n|Note|Dur:4th,Staccato|Pos:0\r\n|Bar\r\n"
+bars = "|Note|Dur:4th,Tenuto|Pos:1\r\n|Text|Text:\"%s\"\r\n|Bar\r\n" % ("x" * 60) * 60000
+open(sys.argv[1] + "/large.clip", "w", newline="").write(head + bars)
+open(sys.argv[1] + "/large-last.clip", "w", newline="").write(head + bars + "|Note|Dur:4th|Pos:2\r\n")
+open(sys.argv[1] + "/large-last.want", "w", newline="").write(head + bars + "|Note|Dur:4th,Staccato|Pos:2\r\n")
+PY
+for option in --keep-rhythm --slurs; do
+  run $option <"$work/large.clip"
+  check "a large clip that changes nothing $option" 0 "$work/large.clip" "$work/none"
+  run $option <"$work/large-last.clip"
+  check "a large clip that changes at its end $option" 0 "$work/large-last.want" "$work/none"
 done
 
 # Options: each spelling of each choice gives that variant's result; --help

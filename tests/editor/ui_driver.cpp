@@ -360,7 +360,7 @@ void EditorWindow::Chord(WORD modifier, WORD key) const {
 
 // ---------------------------------------------------------------------------
 
-MessageBoxSeen DismissMessageBox(DWORD timeout_ms) {
+MessageBoxSeen DismissMessageBox(DWORD timeout_ms, Dismiss how) {
   MessageBoxSeen seen;
   WaitFor(timeout_ms, [&] { return (seen.box = VisibleBox()) != nullptr; });
   if (seen.box == nullptr) return seen;
@@ -368,16 +368,26 @@ MessageBoxSeen DismissMessageBox(DWORD timeout_ms) {
   seen.caption = WindowText(seen.box);
   seen.text = WindowText(GetDlgItem(seen.box, 0xFFFF));
   seen.owner_window_visible = VisibleEditor() != nullptr;
-  // The icon: a static control that shows the system's error icon.
-  HICON error_icon = LoadIconW(nullptr, IDI_ERROR);
+  // The icon: a static control that shows one of the system's icons.
+  HICON error_icon = LoadIconW(nullptr, IDI_ERROR), information_icon = LoadIconW(nullptr, IDI_INFORMATION);
   for (HWND child = GetWindow(seen.box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (ClassOf(child) == L"Static" && IsWindowVisible(child) && ShowsIcon(child, error_icon)) seen.error_icon = true;
+    if (ClassOf(child) != L"Static" || !IsWindowVisible(child)) continue;
+    seen.error_icon = seen.error_icon || ShowsIcon(child, error_icon);
+    seen.information_icon = seen.information_icon || ShowsIcon(child, information_icon);
   }
   std::vector<HWND> buttons;
   EnumChildWindows(seen.box, CollectButtons, reinterpret_cast<LPARAM>(&buttons));
   for (HWND button : buttons) seen.buttons.push_back(WindowText(button));
-  HWND ok = GetDlgItem(seen.box, IDOK);
-  if (ok != nullptr) PostMessageW(ok, BM_CLICK, 0, 0);
+  if (how == Dismiss::kEnter) {
+    WaitFor(5000, [&] {
+      if (GetForegroundWindow() == seen.box) return true;
+      SetForegroundWindow(seen.box);
+      return false;
+    });
+    Send({Key(VK_RETURN, false), Key(VK_RETURN, true)});
+  } else if (HWND ok = GetDlgItem(seen.box, IDOK); ok != nullptr) {
+    PostMessageW(ok, BM_CLICK, 0, 0);
+  }
   HWND box = seen.box;
   WaitFor(timeout_ms, [&] { return !IsWindow(box) || !IsWindowVisible(box); });
   return seen;

@@ -142,11 +142,14 @@ struct MessageBoxSeen {
   std::wstring caption;
   std::wstring text;
   bool error_icon = false;
+  bool information_icon = false;
   std::vector<std::wstring> buttons;
   bool owner_window_visible = false;  // the editor's window was visible meanwhile
 };
-// Waits for a message box, reads it and presses its OK button.
-MessageBoxSeen DismissMessageBox(DWORD timeout_ms = kTimeoutMs);
+// How a message box is dismissed: its OK button clicked, or the Enter key.
+enum class Dismiss { kClick, kEnter };
+// Waits for a message box, reads it and dismisses it.
+MessageBoxSeen DismissMessageBox(DWORD timeout_ms = kTimeoutMs, Dismiss how = Dismiss::kClick);
 // True when no message box shows up within `ms`.
 bool NoMessageBoxFor(DWORD ms);
 

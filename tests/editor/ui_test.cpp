@@ -55,7 +55,10 @@ int TextWidth(const std::wstring& text) {
 // offers that tool on its first button, which has the focus and whose
 // caption fits it with room for the button's frame and focus rectangle.
 // Enter, Enter (or a click on that button, then on OK) hands back that
-// tool's result; also a run that changes nothing moves the focus to OK.
+// tool's result. A run of Copy Marks or Copy Marks and Slurs that changes
+// nothing says why in a box, under the program title with the information
+// icon and one button OK; after it, as after a run that changes something,
+// which shows no box, the focus is on OK.
 TEST_F(Editor, EachToolWithEnterThenEnterOrClicks) {
   constexpr const wchar_t* kUnchanged = nullptr;  // the result is the clip itself
   const struct {
@@ -64,11 +67,16 @@ TEST_F(Editor, EachToolWithEnterThenEnterOrClicks) {
     const wchar_t* result;
     const wchar_t* caption;
     bool clicks = false;
+    const wchar_t* why = nullptr;  // the box's text when the run changes nothing
   } cases[] = {
       {L"", L"example-a.clip", L"example-a.expected", L"Copy Articulation from First Bar"},
       {L"", L"example-b.clip", L"example-b.expected", L"Copy Articulation from First Bar", true},
-      {L"--keep-rhythm", L"rhythms.clip", L"rhythms.marks", L"Copy Marks from First Bar"},
-      {L"--keep-rhythm", L"hymn.clip", kUnchanged, L"Copy Marks from First Bar"},
+      {L"--keep-rhythm", L"waltz.clip", L"waltz.marks", L"Copy Marks from First Bar"},
+      {L"--keep-rhythm", L"hymn.clip", kUnchanged, L"Copy Marks from First Bar", false,
+       L"Copy Marks from First Bar: nothing to copy. Of 3 later bars, 2 have marks of their own, 1 another rhythm."},
+      {L"--slurs", L"tie.clip", kUnchanged, L"Copy Marks and Slurs from First Bar", true,
+       L"Copy Marks and Slurs from First Bar: nothing to copy. Of 3 later bars, 1 has another rhythm, 2 another "
+       L"tie."},
       {L"--slurs", L"violin.clip", L"violin.slurs", L"Copy Marks and Slurs from First Bar"},
       {L"--copy=MarksAndSlurs", L"violin.clip", L"violin.slurs", L"Copy Marks and Slurs from First Bar"},
       {L"--copy=marks", L"violin.clip", L"violin.marks", L"Copy Marks from First Bar", true},
@@ -101,6 +109,15 @@ TEST_F(Editor, EachToolWithEnterThenEnterOrClicks) {
       }
     };
     press(editor.copy());
+    if (c.why != nullptr) {
+      const MessageBoxSeen box = DismissMessageBox(kTimeoutMs, c.clicks ? Dismiss::kClick : Dismiss::kEnter);
+      EXPECT_EQ(box.text, c.why);
+      EXPECT_EQ(box.caption, L"Brevantapp");
+      EXPECT_TRUE(box.information_icon);
+      EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+    } else {
+      EXPECT_TRUE(NoMessageBoxFor(500));
+    }
     EXPECT_TRUE(WaitFor(kTimeoutMs, [&] { return editor.Focus() == editor.ok(); }));
     EXPECT_EQ(editor.Text(), Wide(expected));
     press(editor.ok());
