@@ -44,8 +44,9 @@ struct PatternLine {
 
 // The walk of Copy Articulation from First Bar over a stream of lines.
 //
-// `next(std::string_view&)` yields the next line (the view stays valid until
-// the following call) and returns false at the end. `emit(std::string_view,
+// `next(std::string_view&)` yields the next line and returns false at the
+// end; the view stays valid until the second call after the one that gave
+// it, so that the walk can hold a line while it reads the next. `emit(std::string_view,
 // LineFate)` takes each line of the result, in order, with what became of it:
 // every line read is emitted once, kept or changed, and inserted copies of
 // pattern lines come in between. Returns false, having emitted
@@ -65,37 +66,35 @@ bool CopyArticulation(ClipLineList& list);
 
 namespace detail {
 
-// One later line held by the walk, with its kind.
+// One later line held by the walk, with its kind: a view of the line as it
+// was read, or of the text it becomes.
 class HeldLine {
  public:
-  HeldLine() = default;
-  HeldLine(const HeldLine&) = delete;
-  HeldLine& operator=(const HeldLine&) = delete;
-
   void Set(std::string_view text) {
-    text_.assign(text.data(), text.size());
+    text_ = text;
     present_ = true;
     changed_ = false;
     kind_ = KindOf(GetObjectType(text_));
   }
   void SetAbsent() {
-    text_.clear();
+    text_ = {};
     present_ = false;
     kind_ = ObjectKind::kEmpty;
   }
-  // Takes `text` as the new line, of the same kind; `text` gets the old one.
-  void Replace(std::string& text) {
-    text_.swap(text);
+  // Takes `text`, which stays until the line is handed out, as the new line,
+  // of the same kind.
+  void Replace(std::string_view text) {
+    text_ = text;
     changed_ = true;
   }
   // A line beyond the end of the clip reads as the empty text.
   bool present() const { return present_; }
-  const std::string& text() const { return text_; }
+  std::string_view text() const { return text_; }
   ObjectKind kind() const { return kind_; }
   LineFate fate() const { return changed_ ? LineFate::kChanged : LineFate::kKept; }
 
  private:
-  std::string text_;
+  std::string_view text_;
   ObjectKind kind_ = ObjectKind::kEmpty;
   bool present_ = false;
   bool changed_ = false;
@@ -117,8 +116,9 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
   const std::vector<PatternLine> pattern_lines(head.begin() + static_cast<std::ptrdiff_t>(start), head.end());
   head = {};
 
-  // The target and its look-ahead take turns in two held lines, so moving
-  // on by one line copies no text.
+  // The target and its look-ahead are views of the lines as `next` gave
+  // them, which stay valid while the walk reads the line after them, so
+  // moving on by one line copies no text.
   HeldLine held[2];
   HeldLine* target = &held[0];
   HeldLine* ahead = &held[1];
@@ -183,8 +183,7 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
       } else if (line.kind == target->kind()) {
         // A rest chord carries pitches of its second voice: it keeps its text.
         if (line.kind == ObjectKind::kRest) {
-          spliced = line.text;
-          target->Replace(spliced);
+          target->Replace(line.text);
         } else if (line.kind != ObjectKind::kRestChord && line.Splice(target->text(), spliced)) {
           target->Replace(spliced);
         }
