@@ -76,28 +76,34 @@ OwnPositions ReadOwnPositions(std::string_view line) {
 
 }  // namespace
 
-bool PatternLine::Splice(std::string_view target, std::string& out) const {
-  if (splice_at == kNone) return false;
+std::optional<std::string_view> PatternLine::Splice(std::string_view target, std::string& room) const {
+  if (splice_at == kNone) return std::nullopt;
   const OwnPositions own = ReadOwnPositions(target);
-  if (own.pos.empty()) return false;
+  if (own.pos.empty()) return std::nullopt;
   // A chord with a second voice faces one without: the second voice's notes
   // would be lost or gained, so the target stays as it is.
-  if ((own.pos2_at != kNone) != has_pos2) return false;
+  if ((own.pos2_at != kNone) != has_pos2) return std::nullopt;
   const std::size_t tail = text.size() - resume_at;
-  out.resize(splice_at + own.pos.size() + tail);
-  char* to = out.data();
+  const std::size_t length = splice_at + own.pos.size() + tail;
+  if (room.size() < length) room.resize(length);
+  char* to = room.data();
   text.copy(to, splice_at);
   own.pos.copy(to + splice_at, own.pos.size());
   text.copy(to + splice_at + own.pos.size(), tail, resume_at);
+  std::string_view line(to, length);
   // The splice of a plain "Pos" field leaves every "|Pos2:" as it was. Where
   // the pattern's first "Pos" is another one (that of a "Pos2", say), the
   // splice may cut a "|Pos2:" or make one: then too the target stays.
   if (has_pos2 || !plain_pos) {
-    const auto [at, size] = Pos2Span(out);
-    if ((at != kNone) != has_pos2) return false;
-    if (has_pos2) out.replace(at, size, target.substr(own.pos2_at, own.pos2_size));
+    const auto [at, size] = Pos2Span(line);
+    if ((at != kNone) != has_pos2) return std::nullopt;
+    if (has_pos2) {
+      room.resize(length);
+      room.replace(at, size, target.substr(own.pos2_at, own.pos2_size));
+      line = room;
+    }
   }
-  return true;
+  return line;
 }
 
 bool CopyArticulation(ClipLineList& list) {

@@ -7,6 +7,7 @@
 // stream that is never held whole (BrevantApply, the editor's text).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,14 +26,14 @@ inline constexpr std::string_view kPos2Key = "|Pos2:";
 struct PatternLine {
   explicit PatternLine(std::string_view line);
   // The line a note or chord target becomes when it faces this pattern line
-  // of its own kind, in `out`. Returns false when the target keeps its text
-  // (`out` then holds nothing of use): the target has no "Pos" value, this
-  // line holds no "Pos", or only one of the two lines has a second voice
-  // ("|Pos2:"). When both have one, the new line's "Pos2" value (after its
-  // first "|Pos2:", up to the next "|") becomes the target's own. A new
-  // line that the splice of "Pos" left without a "|Pos2:", or gave one, is
-  // not taken either.
-  bool Splice(std::string_view target, std::string& out) const;
+  // of its own kind, written into `room`, which only ever grows: a view of
+  // it, valid until the next splice into the same room. None when the target
+  // keeps its text: the target has no "Pos" value, this line holds no "Pos",
+  // or only one of the two lines has a second voice ("|Pos2:"). When both
+  // have one, the new line's "Pos2" value (after its first "|Pos2:", up to
+  // the next "|") becomes the target's own. A new line that the splice of
+  // "Pos" left without a "|Pos2:", or gave one, is not taken either.
+  std::optional<std::string_view> Splice(std::string_view target, std::string& room) const;
 
   std::string text;
   ObjectKind kind;
@@ -163,7 +164,7 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
   // The pattern position counts from the first-bar start; it never passes
   // the closing bar line, the last of `pattern_lines`.
   std::size_t pattern = 0;
-  std::string spliced;
+  std::string room;  // where a target's new line is made
   for (;;) {
     // Restart: a target of the empty type or a bar line, or a pattern that
     // has reached a bar line, takes the first bar again from its start. A bar
@@ -184,8 +185,10 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
         // A rest chord carries pitches of its second voice: it keeps its text.
         if (line.kind == ObjectKind::kRest) {
           target->Replace(line.text);
-        } else if (line.kind != ObjectKind::kRestChord && line.Splice(target->text(), spliced)) {
-          target->Replace(spliced);
+        } else if (line.kind != ObjectKind::kRestChord) {
+          if (const std::optional<std::string_view> spliced = line.Splice(target->text(), room)) {
+            target->Replace(*spliced);
+          }
         }
       }
     }
