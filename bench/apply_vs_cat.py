@@ -8,11 +8,12 @@ given); LINES are the clip sizes of the times and the memory (1 and 4
 million unless given).
 
 ratios: BrevantApply in its three modes (and the build given with --before,
-in the same turns) divided by cat, through a pipe to a reader, on clips of
-about a million lines: in each of 15 rounds cat and then each program run
-once, each round gives a ratio, and the median of the 15 is taken; the same
-for each variant divided by the default. Next to them, cat of the default's
-own result: its bytes, copied, which is as fast as the default can go.
+in the same rounds) divided by cat, through a pipe to a reader, on clips of
+about a million lines: in each of 15 rounds every program runs once, each
+right after a run of cat, which gives its ratio, and the median of the 15
+ratios is taken; each variant's ratio is also divided by the default's of
+the same round. Next to them, cat of the default's own result: its bytes,
+copied, which is as fast as the default can go.
 times: the best of 21 runs of each tool, taking turns, to /dev/null and to a
 reader. memory: peak resident memory.
 
@@ -137,17 +138,23 @@ def synthetic(later_bar):
 CLIPS = [(kind, synthetic(bar)) for kind, bar in LATER_BARS.items()] + [
     ("real bars (waltz and piano)", make_real_bars), ("plain text lines (one endless bar)", make_endless_bar)]
 
-def paired_times(cmds, clip, rounds=15):
-    """The wall times of `rounds` rounds through a pipe, in each of which cat
-    and then each command run once: a list of rounds, cat's time first."""
+def paired_ratios(cmds, clip, rounds=15):
+    """Each command's wall time through a pipe divided by that of cat run
+    right before it: a list of rounds, each with one ratio a command."""
     for cmd in [["/bin/cat"]] + cmds:
         run_once(cmd, clip, True)  # page cache and program warm
-    return [[run_once(cmd, clip, True)[0] for cmd in [["/bin/cat"]] + cmds] for _ in range(rounds)]
+    ratios = []
+    for _ in range(rounds):
+        ratios.append([])
+        for cmd in cmds:
+            cat = run_once(["/bin/cat"], clip, True)[0]
+            ratios[-1].append(run_once(cmd, clip, True)[0] / cat)
+    return ratios
 
-def median_ratio(rounds, i, j):
-    """The median over the rounds of the time of command i divided by that of
-    command j of the same round."""
-    return statistics.median(times[i] / times[j] for times in rounds)
+def median_ratio(rounds, i, j=None):
+    """The median over the rounds of command i's ratio to cat, or divided by
+    command j's of the same round."""
+    return statistics.median(r[i] / (r[j] if j is not None else 1) for r in rounds)
 
 def print_ratios(apply, before, work):
     programs = [("BrevantApply", apply)] + ([("before", before)] if before else [])
@@ -163,11 +170,11 @@ def print_ratios(apply, before, work):
             subprocess.run([apply], stdin=stdin, stdout=stdout, check=True)
         with open(clip, "rb") as f:
             lines = f.read().count(b"\n")
-        # Command 0 is cat, 1 cat of the result, then each program in each mode.
-        rounds = paired_times([["/bin/cat", result]] + [[program] + options for _, program in programs
-                                                         for _, options in modes], clip)
-        got = [median_ratio(rounds, i, 0) for i in range(1, 2 + len(programs) * len(modes))]
-        got += [median_ratio(rounds, 3, 2), median_ratio(rounds, 4, 2)]
+        # Command 0 is cat of the result, then each program in each mode.
+        rounds = paired_ratios([["/bin/cat", result]] + [[program] + options for _, program in programs
+                                                          for _, options in modes], clip)
+        got = [median_ratio(rounds, i) for i in range(1 + len(programs) * len(modes))]
+        got += [median_ratio(rounds, 2, 1), median_ratio(rounds, 3, 1)]
         print(f"| {kind} | {lines:,} | {os.path.getsize(clip) / 1e6:.1f} | {os.path.getsize(result) / 1e6:.1f} | "
               + " | ".join(f"{r:.2f}" for r in got) + " |")
 
