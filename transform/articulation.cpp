@@ -44,9 +44,10 @@ std::pair<std::size_t, std::size_t> Pos2Span(std::string_view line) {
 // The positions of a note or chord that a splice keeps: its own "Pos" value,
 // the one GetFieldValue("Pos", line, true) gives, after the first "Pos:",
 // and where its "Pos2" value lies (Pos2Span). One pass finds both: each key
-// holds one "P", and a line holds few of them. A value holds no "|", so no
-// key starts inside it: the pass goes on after it, and a value that runs to
-// the end of the line ends the pass.
+// holds one "P", and a line holds few of them. Once the "Pos" value is
+// found, only "|Pos2:" is left to find, and no value holds a "|": the pass
+// goes on after the value, and a value that runs to the end of the line
+// ends it.
 struct OwnPositions {
   std::string_view pos;
   std::size_t pos2_at = kNone;
@@ -57,7 +58,7 @@ OwnPositions ReadOwnPositions(std::string_view line) {
   constexpr std::string_view kPosKey = "Pos:";
   OwnPositions own;
   bool pos_found = false;
-  for (std::size_t p = line.find('P'); p != kNone; p = line.find('P', p)) {
+  for (std::size_t p = line.find('P'); p != kNone; p = line.find('P', p + 1)) {
     if (!pos_found && line.substr(p).starts_with(kPosKey)) {
       pos_found = true;
       own.pos = ValueFrom(line, p + kPosKey.size());
@@ -65,9 +66,6 @@ OwnPositions ReadOwnPositions(std::string_view line) {
     } else if (own.pos2_at == kNone && p > 0 && line.substr(p - 1).starts_with(kPos2Key)) {
       own.pos2_at = p - 1 + kPos2Key.size();
       own.pos2_size = ValueFrom(line, own.pos2_at).size();
-      p = own.pos2_at + own.pos2_size;
-    } else {
-      ++p;
     }
     if (pos_found && own.pos2_at != kNone) break;
   }
