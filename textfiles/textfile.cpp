@@ -5,64 +5,56 @@
 namespace brevant {
 
 LineReader::LineReader(FileHandle file, std::size_t buffer_size)
-    : file_(std::move(file)), buffer_(buffer_size) {}
+    : file_(std::move(file)), blocks_{std::vector<char>(buffer_size), std::vector<char>(buffer_size)} {}
 
 bool LineReader::Fill() {
   pos_ = end_ = 0;
   if (at_end_) return false;
-  const std::size_t got = file_.Read(buffer_.data(), buffer_.size());
+  current_ = last_ == kBlock0 ? kBlock1 : kBlock0;
+  char* block = blocks_[current_].data();
+  const std::size_t got = file_.Read(block, blocks_[current_].size());
   if (got == 0) {
     at_end_ = true;
     return false;
   }
   end_ = got;
-  if (const void* eof = std::memchr(buffer_.data(), 0x1A, got)) {
-    end_ = static_cast<std::size_t>(static_cast<const char*>(eof) - buffer_.data());
+  if (const void* eof = std::memchr(block, 0x1A, got)) {
+    end_ = static_cast<std::size_t>(static_cast<const char*>(eof) - block);
     at_end_ = true;
   }
   if (skip_lf_ && end_ > 0) {
     skip_lf_ = false;
-    if (buffer_[0] == '\n') pos_ = 1;
+    if (block[0] == '\n') pos_ = 1;
   }
   return true;
 }
 
-bool LineReader::Next(std::string_view& line) {
-  bool spans = false;
-  for (;;) {
-    if (pos_ == end_) {
-      if (!Fill()) {
-        if (!spans) return false;
-        line = long_line_;
-        return true;
-      }
+// No CR in the rest of the current block: the line goes on in the blocks
+// after it, or ends with the text.
+bool LineReader::NextAcrossBlocks(std::string_view& line) {
+  const Place joined_at = last_ == kJoined0 ? kJoined1 : kJoined0;
+  std::string& joined = joined_[joined_at - kJoined0];
+  joined.assign(blocks_[current_].data() + pos_, end_ - pos_);
+  while (Fill()) {
+    const std::size_t size = FindCr();
+    if (size == std::string_view::npos) {
+      joined.append(blocks_[current_].data() + pos_, end_ - pos_);
       continue;
     }
-    const char* from = buffer_.data() + pos_;
-    const std::size_t left = end_ - pos_;
-    const char* cr = static_cast<const char*>(std::memchr(from, '\r', left));
-    if (cr == nullptr) {
-      if (!spans) long_line_.clear();
-      long_line_.append(from, left);
-      spans = true;
-      pos_ = end_;
-      continue;
-    }
-    const auto size = static_cast<std::size_t>(cr - from);
-    if (spans) {
-      long_line_.append(from, size);
-      line = long_line_;
+    if (joined.empty()) {
+      line = CutLine(size);
+      last_ = current_;
     } else {
-      line = std::string_view(from, size);
-    }
-    pos_ += size + 1;
-    if (pos_ < end_) {
-      if (buffer_[pos_] == '\n') ++pos_;
-    } else {
-      skip_lf_ = true;
+      joined.append(CutLine(size));
+      line = joined;
+      last_ = joined_at;
     }
     return true;
   }
+  if (joined.empty()) return false;
+  line = joined;
+  last_ = joined_at;
+  return true;
 }
 
 bool TextLines::Next(std::string_view& line) {
@@ -94,15 +86,7 @@ void LineWriter::Write(std::string_view bytes) {
   used_ += bytes.size();
 }
 
-void LineWriter::WriteLine(std::string_view line) {
-  if (line.size() + 2 <= buffer_.size() - used_) {
-    char* to = buffer_.data() + used_;
-    std::memcpy(to, line.data(), line.size());
-    to[line.size()] = '\r';
-    to[line.size() + 1] = '\n';
-    used_ += line.size() + 2;
-    return;
-  }
+void LineWriter::WriteLineAcross(std::string_view line) {
   Write(line);
   Write("\r\n");
 }

@@ -8,11 +8,14 @@
 // TextLines reads the lines of a text already in memory by the same rule, up
 // to its end (a 0x1A there is an ordinary character).
 //
-// Both sides of a file go through a fixed buffer, so a stream of any size is handled in
-// constant memory (apart from one line that is longer than the buffer).
+// Both sides of a file go through fixed blocks, each read or written with one
+// call into the system, so a stream of any size is handled in constant memory
+// (apart from one line that is longer than a block). A line read is a view
+// into its block; only a line that spans two blocks is copied, once.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,21 +87,58 @@ class LineReader {
 
   explicit LineReader(FileHandle file, std::size_t buffer_size = kBufferSize);
 
-  // The next line, without its line end. The view stays valid until the next
-  // call. Returns false at the end of the text.
-  bool Next(std::string_view& line);
+  // The next line, without its line end. Returns false at the end of the
+  // text. The view stays valid until the second call after this one, so a
+  // reader of lines can hold one line while it looks at the next.
+  bool Next(std::string_view& line) {
+    const std::size_t size = FindCr();
+    if (size == std::string_view::npos) return NextAcrossBlocks(line);
+    line = CutLine(size);
+    last_ = current_;
+    return true;
+  }
   void Close() { file_.Close(); }
 
  private:
+  // Where a line handed out lies: in one of the two blocks, in one of the two
+  // joined lines, or nowhere yet.
+  enum Place : unsigned char { kBlock0, kBlock1, kJoined0, kJoined1, kNowhere };
+
+  bool NextAcrossBlocks(std::string_view& line);
+  // Reads the next block; false at the end of the text.
   bool Fill();
+  // The offset of the next CR from pos_, npos when the block holds none.
+  std::size_t FindCr() const {
+    const char* from = blocks_[current_].data() + pos_;
+    const void* cr = std::memchr(from, '\r', end_ - pos_);
+    return cr == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+  }
+  // The line from pos_ to the CR `size` bytes further; pos_ moves past its
+  // line end.
+  std::string_view CutLine(std::size_t size) {
+    const char* block = blocks_[current_].data();
+    const std::string_view line(block + pos_, size);
+    pos_ += size + 1;
+    if (pos_ < end_) {
+      if (block[pos_] == '\n') ++pos_;
+    } else {
+      skip_lf_ = true;
+    }
+    return line;
+  }
 
   FileHandle file_;
-  std::vector<char> buffer_;
-  std::size_t pos_ = 0;
+  // Blocks are read in turn into the one that does not hold the line handed
+  // out last, and a line that spans blocks is joined in the one of joined_
+  // that does not hold it, so that line stays where it is.
+  std::vector<char> blocks_[2];
+  std::string joined_[2];
+  Place current_ = kBlock0;  // the block being cut into lines
+  Place last_ = kNowhere;    // where the line handed out last lies
+  std::size_t pos_ = 0;      // the rest of the current block: [pos_, end_)
   std::size_t end_ = 0;
   bool at_end_ = false;   // physical end or 0x1A reached: read no further
-  bool skip_lf_ = false;  // the last buffer ended with the CR of a line end
-  std::string long_line_;  // a line that spans buffers
+  bool skip_lf_ = false;  // the last block ended with the CR of a line end
 };
 
 // The lines of a text, read in place.
@@ -120,7 +160,14 @@ class LineWriter {
   explicit LineWriter(FileHandle file, std::size_t buffer_size = kBufferSize);
 
   // Writes the line's bytes, then CR LF.
-  void WriteLine(std::string_view line);
+  void WriteLine(std::string_view line) {
+    if (line.size() + 2 > buffer_.size() - used_) return WriteLineAcross(line);
+    char* to = buffer_.data() + used_;
+    std::memcpy(to, line.data(), line.size());
+    to[line.size()] = '\r';
+    to[line.size() + 1] = '\n';
+    used_ += line.size() + 2;
+  }
   // Writes bytes as they are.
   void Write(std::string_view bytes);
   void Flush();
@@ -128,6 +175,9 @@ class LineWriter {
   void Close();
 
  private:
+  // A line and its line end that do not fit in what is left of the buffer.
+  void WriteLineAcross(std::string_view line);
+
   FileHandle file_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;

@@ -7,6 +7,7 @@
 // stream that is never held whole (BrevantApply, the editor's text).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,14 +26,14 @@ inline constexpr std::string_view kPos2Key = "|Pos2:";
 struct PatternLine {
   explicit PatternLine(std::string_view line);
   // The line a note or chord target becomes when it faces this pattern line
-  // of its own kind, in `out`. Returns false when the target keeps its text
-  // (`out` then holds nothing of use): the target has no "Pos" value, this
-  // line holds no "Pos", or only one of the two lines has a second voice
-  // ("|Pos2:"). When both have one, the new line's "Pos2" value (after its
-  // first "|Pos2:", up to the next "|") becomes the target's own. A new
-  // line that the splice of "Pos" left without a "|Pos2:", or gave one, is
-  // not taken either.
-  bool Splice(std::string_view target, std::string& out) const;
+  // of its own kind, written into `room`, which only ever grows: a view of
+  // it, valid until the next splice into the same room. None when the target
+  // keeps its text: the target has no "Pos" value, this line holds no "Pos",
+  // or only one of the two lines has a second voice ("|Pos2:"). When both
+  // have one, the new line's "Pos2" value (after its first "|Pos2:", up to
+  // the next "|") becomes the target's own. A new line that the splice of
+  // "Pos" left without a "|Pos2:", or gave one, is not taken either.
+  std::optional<std::string_view> Splice(std::string_view target, std::string& room) const;
 
   std::string text;
   ObjectKind kind;
@@ -44,8 +45,9 @@ struct PatternLine {
 
 // The walk of Copy Articulation from First Bar over a stream of lines.
 //
-// `next(std::string_view&)` yields the next line (the view stays valid until
-// the following call) and returns false at the end. `emit(std::string_view,
+// `next(std::string_view&)` yields the next line and returns false at the
+// end; the view stays valid until the second call after the one that gave
+// it, so that the walk can hold a line while it reads the next. `emit(std::string_view,
 // LineFate)` takes each line of the result, in order, with what became of it:
 // every line read is emitted once, kept or changed, and inserted copies of
 // pattern lines come in between. Returns false, having emitted
@@ -65,37 +67,35 @@ bool CopyArticulation(ClipLineList& list);
 
 namespace detail {
 
-// One later line held by the walk, with its kind.
+// One later line held by the walk, with its kind: a view of the line as it
+// was read, or of the text it becomes.
 class HeldLine {
  public:
-  HeldLine() = default;
-  HeldLine(const HeldLine&) = delete;
-  HeldLine& operator=(const HeldLine&) = delete;
-
   void Set(std::string_view text) {
-    text_.assign(text.data(), text.size());
+    text_ = text;
     present_ = true;
     changed_ = false;
     kind_ = KindOf(GetObjectType(text_));
   }
   void SetAbsent() {
-    text_.clear();
+    text_ = {};
     present_ = false;
     kind_ = ObjectKind::kEmpty;
   }
-  // Takes `text` as the new line, of the same kind; `text` gets the old one.
-  void Replace(std::string& text) {
-    text_.swap(text);
+  // Takes `text`, which stays until the line is handed out, as the new line,
+  // of the same kind.
+  void Replace(std::string_view text) {
+    text_ = text;
     changed_ = true;
   }
   // A line beyond the end of the clip reads as the empty text.
   bool present() const { return present_; }
-  const std::string& text() const { return text_; }
+  std::string_view text() const { return text_; }
   ObjectKind kind() const { return kind_; }
   LineFate fate() const { return changed_ ? LineFate::kChanged : LineFate::kKept; }
 
  private:
-  std::string text_;
+  std::string_view text_;
   ObjectKind kind_ = ObjectKind::kEmpty;
   bool present_ = false;
   bool changed_ = false;
@@ -117,8 +117,9 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
   const std::vector<PatternLine> pattern_lines(head.begin() + static_cast<std::ptrdiff_t>(start), head.end());
   head = {};
 
-  // The target and its look-ahead take turns in two held lines, so moving
-  // on by one line copies no text.
+  // The target and its look-ahead are views of the lines as `next` gave
+  // them, which stay valid while the walk reads the line after them, so
+  // moving on by one line copies no text.
   HeldLine held[2];
   HeldLine* target = &held[0];
   HeldLine* ahead = &held[1];
@@ -163,7 +164,7 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
   // The pattern position counts from the first-bar start; it never passes
   // the closing bar line, the last of `pattern_lines`.
   std::size_t pattern = 0;
-  std::string spliced;
+  std::string room;  // where a target's new line is made
   for (;;) {
     // Restart: a target of the empty type or a bar line, or a pattern that
     // has reached a bar line, takes the first bar again from its start. A bar
@@ -183,10 +184,11 @@ bool ArticulationWalk(Next&& next, Emit&& emit) {
       } else if (line.kind == target->kind()) {
         // A rest chord carries pitches of its second voice: it keeps its text.
         if (line.kind == ObjectKind::kRest) {
-          spliced = line.text;
-          target->Replace(spliced);
-        } else if (line.kind != ObjectKind::kRestChord && line.Splice(target->text(), spliced)) {
-          target->Replace(spliced);
+          target->Replace(line.text);
+        } else if (line.kind != ObjectKind::kRestChord) {
+          if (const std::optional<std::string_view> spliced = line.Splice(target->text(), room)) {
+            target->Replace(*spliced);
+          }
         }
       }
     }

@@ -1,6 +1,7 @@
 // The text-line files on any bytes: the reader gives the lines of the
-// text-line rule whatever its buffer size, the writer puts each line and
-// CR LF, and reading back what it wrote gives the same lines.
+// text-line rule whatever its buffer size, each line's view holding it
+// through the next call; the writer puts each line and CR LF, and reading
+// back what it wrote gives the same lines.
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,8 +70,13 @@ Lines RuleLines(std::string_view bytes) {
 Lines ReadAll(const MemoryFile& file, std::size_t buffer_size) {
   LineReader reader(FileHandle::OpenForReading(file.path()), buffer_size);
   Lines lines;
-  std::string_view line;
-  while (reader.Next(line)) lines.emplace_back(line);
+  std::string_view line, previous;
+  while (reader.Next(line)) {
+    Check(lines.empty() || previous == lines.back(), "a line's view holds it through the next call", buffer_size);
+    lines.emplace_back(line);
+    previous = line;
+  }
+  Check(lines.empty() || previous == lines.back(), "the last line's view holds it through the end", buffer_size);
   reader.Close();
   return lines;
 }

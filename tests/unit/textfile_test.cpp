@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,42 +40,80 @@ class TempFile {
   std::string path_;
 };
 
-Lines ReadWithBuffer(const std::string& bytes, std::size_t buffer_size) {
-  TempFile file(bytes);
-  LineReader reader(FileHandle::OpenForReading(file.path()), buffer_size);
+// The lines a reader gave, and what each line's view held after the call
+// that followed it (the last one's after the call that found the end).
+struct Read {
   Lines lines;
-  std::string_view line;
-  while (reader.Next(line)) lines.emplace_back(line);
-  reader.Close();
-  return lines;
+  Lines held;
+};
+
+template <class Reader>
+Read ReadAll(Reader& reader) {
+  Read read;
+  std::string_view line, previous;
+  bool any = false;
+  while (reader.Next(line)) {
+    if (any) read.held.emplace_back(previous);
+    read.lines.emplace_back(line);
+    previous = line;
+    any = true;
+  }
+  if (any) read.held.emplace_back(previous);
+  return read;
 }
 
-TEST(LineReader, TextLineRule) {
+Read ReadWithBuffer(const std::string& bytes, std::size_t buffer_size) {
+  TempFile file(bytes);
+  LineReader reader(FileHandle::OpenForReading(file.path()), buffer_size);
+  Read read = ReadAll(reader);
+  reader.Close();
+  return read;
+}
+
+// The text-line rule, for LineReader at every buffer size and for TextLines.
+// A line's view still holds it after the next call. Where TextLines reads a
+// text otherwise (a 0x1A is an ordinary character there), the row gives its
+// lines too. Blocks of 1, 2, 3 and 7 bytes all end at the 42nd byte.
+TEST(TextLineRule, BothReaders) {
   const std::string long_line(100000, 'x');
+  const std::string x41(41, 'x'), x42(42, 'x'), block_less_one(LineReader::kBufferSize - 1, 'x'),
+      block(LineReader::kBufferSize, 'x');
   const struct {
     const char* name;
     std::string bytes;
     Lines lines;
+    std::optional<Lines> text_lines;  // TextLines's, where they differ
   } cases[] = {
       {"empty input", "", {}},
       {"CR LF", "a\r\nb\r\n", {"a", "b"}},
       {"lone CR ends a line", "a\rb\r", {"a", "b"}},
       {"lone LF stays in the line", "a\nb\r\nc", {"a\nb", "c"}},
+      {"lone CR, then a lone LF in the next line", "a\rb\nc\r\n", {"a", "b\nc"}},
       {"LF first in the text", "\na\r\n", {"\na"}},
       {"no final line end", "a\r\nb", {"a", "b"}},
+      {"one empty line", "\r\n", {""}},
+      {"an empty last line", "a\r\n\r\n", {"a", ""}},
       {"empty lines", "\r\n\r\n\r\r\n", {"", "", "", ""}},
       {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
-      {"0x1A ends the text", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
-      {"0x1A right after a line end", "a\r\n\x1A\r\nb", {"a"}},
-      {"0x1A first", "\x1A" "a\r\n", {}},
+      {"0x1A ends the text", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}, Lines{"a", "b\x1A" "c", "d"}},
+      {"0x1A right after a line end", "a\r\n\x1A\r\nb", {"a"}, Lines{"a", "\x1A", "b"}},
+      {"0x1A first", "\x1A" "a\r\n", {}, Lines{"\x1A" "a"}},
       {"NUL and high bytes pass", std::string("a\0b\xff\x80\r\n", 7), {std::string("a\0b\xff\x80", 5)}},
       {"a 100,000-character line", long_line + "\r\n" + long_line, {long_line, long_line}},
+      {"CR at a block's end, LF at the next one's start", x41 + "\r\ny", {x41, "y"}},
+      {"CR at a 64K block's end, LF at the next one's start", block_less_one + "\r\ny", {block_less_one, "y"}},
+      {"0x1A a block's first byte", x42 + "\x1A" "z\r\n", {x42}, Lines{x42 + "\x1A" "z"}},
+      {"0x1A a 64K block's first byte", block + "\x1A" "z", {block}, Lines{block + "\x1A" "z"}},
   };
   for (const auto& c : cases) {
     for (std::size_t buffer : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                LineReader::kBufferSize}) {
-      EXPECT_EQ(ReadWithBuffer(c.bytes, buffer), c.lines) << c.name << ", buffer " << buffer;
+      const Read read = ReadWithBuffer(c.bytes, buffer);
+      EXPECT_EQ(read.lines, c.lines) << c.name << ", buffer " << buffer;
+      EXPECT_EQ(read.held, c.lines) << c.name << ", buffer " << buffer << ": a view changed on the next call";
     }
+    TextLines text(c.bytes);
+    EXPECT_EQ(ReadAll(text).lines, c.text_lines.value_or(c.lines)) << c.name << ", TextLines";
   }
 }
 
@@ -140,29 +179,6 @@ TEST(FileHandle, FailuresCarryTheirCodes) {
     } catch (const IoError& error) {
       EXPECT_EQ(error.code(), c.code) << c.name;
     }
-  }
-}
-
-// A text already in memory splits into lines by the text-line rule too.
-TEST(TextLines, FollowTheTextLineRule) {
-  const struct {
-    std::string text;
-    std::vector<std::string> lines;
-  } cases[] = {
-      {"", {}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\nb", {"a", "b"}},
-      {"a\r\n\r\n", {"a", ""}},
-      {"a\rb\nc\r\n", {"a", "b\nc"}},
-      {"\r\n", {""}},
-      {std::string("x\0y\r\n", 5), {std::string("x\0y", 3)}},
-  };
-  for (const auto& c : cases) {
-    TextLines lines(c.text);
-    std::vector<std::string> got;
-    std::string_view line;
-    while (lines.Next(line)) got.emplace_back(line);
-    EXPECT_EQ(got, c.lines) << c.text;
   }
 }
 
