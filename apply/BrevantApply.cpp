@@ -114,13 +114,15 @@ constexpr int kNothingChanged = 99;
 // Copy Marks answers a run that changes nothing with its report alone, so
 // its result is held until its first changed line, up to this much; past
 // that it goes out as it comes, and a run that changes nothing hands the
-// clip back as it was. No selection comes near it.
-constexpr std::size_t kMostHeldUnchanged = std::size_t{4} << 20;
+// clip back as it was. A selection of some thousands of bars comes near it.
+constexpr std::size_t kMostHeldUnchanged = std::size_t{1} << 20;
 
 // The result of a walk on its way to `out`: held while every line is kept.
 class HeldUntilChanged {
  public:
-  explicit HeldUntilChanged(brevant::LineWriter& out) : out_(out) {}
+  // Room for all that may be held is asked for at once, so that the held
+  // lines are never copied, and it is touched only as they come.
+  explicit HeldUntilChanged(brevant::LineWriter& out) : out_(out) { held_.reserve(kMostHeldUnchanged); }
   void Put(std::string_view line, brevant::LineFate fate) {
     if (holding_ && fate == brevant::LineFate::kKept && held_.size() + line.size() + 2 <= kMostHeldUnchanged) {
       held_.append(line).append("\r\n");

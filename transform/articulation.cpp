@@ -41,53 +41,23 @@ std::pair<std::size_t, std::size_t> Pos2Span(std::string_view line) {
   return {begin, ValueFrom(line, begin).size()};
 }
 
-// The positions of a note or chord that a splice keeps: its own "Pos" value,
-// the one GetFieldValue("Pos", line, true) gives, after the first "Pos:",
-// and where its "Pos2" value lies (Pos2Span). One pass finds both: each key
-// holds one "P", and a line holds few of them. Once the "Pos" value is
-// found, only "|Pos2:" is left to find, and no value holds a "|": the pass
-// goes on after the value, and a value that runs to the end of the line
-// ends it.
-struct OwnPositions {
-  std::string_view pos;
-  std::size_t pos2_at = kNone;
-  std::size_t pos2_size = 0;
-};
-
-OwnPositions ReadOwnPositions(std::string_view line) {
-  constexpr std::string_view kPosKey = "Pos:";
-  OwnPositions own;
-  bool pos_found = false;
-  for (std::size_t p = line.find('P'); p != kNone; p = line.find('P', p + 1)) {
-    if (!pos_found && line.substr(p).starts_with(kPosKey)) {
-      pos_found = true;
-      own.pos = ValueFrom(line, p + kPosKey.size());
-      p = own.pos.data() + own.pos.size() - line.data();
-    } else if (own.pos2_at == kNone && p > 0 && line.substr(p - 1).starts_with(kPos2Key)) {
-      own.pos2_at = p - 1 + kPos2Key.size();
-      own.pos2_size = ValueFrom(line, own.pos2_at).size();
-    }
-    if (pos_found && own.pos2_at != kNone) break;
-  }
-  return own;
-}
-
 }  // namespace
 
 std::optional<std::string_view> PatternLine::Splice(std::string_view target, std::string& room) const {
   if (splice_at == kNone) return std::nullopt;
-  const OwnPositions own = ReadOwnPositions(target);
-  if (own.pos.empty()) return std::nullopt;
+  const std::string_view own = GetFieldValue("Pos", target, true);
+  if (own.empty()) return std::nullopt;
   // A chord with a second voice faces one without: the second voice's notes
   // would be lost or gained, so the target stays as it is.
-  if ((own.pos2_at != kNone) != has_pos2) return std::nullopt;
+  const auto [own2_at, own2_size] = Pos2Span(target);
+  if ((own2_at != kNone) != has_pos2) return std::nullopt;
   const std::size_t tail = text.size() - resume_at;
-  const std::size_t length = splice_at + own.pos.size() + tail;
+  const std::size_t length = splice_at + own.size() + tail;
   if (room.size() < length) room.resize(length);
   char* to = room.data();
   text.copy(to, splice_at);
-  own.pos.copy(to + splice_at, own.pos.size());
-  text.copy(to + splice_at + own.pos.size(), tail, resume_at);
+  own.copy(to + splice_at, own.size());
+  text.copy(to + splice_at + own.size(), tail, resume_at);
   std::string_view line(to, length);
   // The splice of a plain "Pos" field leaves every "|Pos2:" as it was. Where
   // the pattern's first "Pos" is another one (that of a "Pos2", say), the
@@ -97,7 +67,7 @@ std::optional<std::string_view> PatternLine::Splice(std::string_view target, std
     if ((at != kNone) != has_pos2) return std::nullopt;
     if (has_pos2) {
       room.resize(length);
-      room.replace(at, size, target.substr(own.pos2_at, own.pos2_size));
+      room.replace(at, size, target.substr(own2_at, own2_size));
       line = room;
     }
   }

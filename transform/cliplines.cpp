@@ -18,15 +18,14 @@ std::string_view GetObjectType(std::string_view line) {
 
 std::string_view GetFieldValue(std::string_view name, std::string_view line, bool WholeValue) {
   // The first occurrence of "name:", which may lie inside a longer field
-  // name or inside another field's value: the first colon that has the name
-  // right in front of it. A line holds far fewer colons than characters.
-  std::size_t colon = name.size();
-  for (;; ++colon) {
-    colon = line.find(':', colon);
-    if (colon == std::string_view::npos) return {};
-    if (line.substr(colon - name.size(), name.size()) == name) break;
+  // name or inside another field's value: the first occurrence of the name
+  // that a colon follows.
+  std::size_t at = line.find(name);
+  while (at != std::string_view::npos && (at + name.size() >= line.size() || line[at + name.size()] != ':')) {
+    at = line.find(name, at + 1);
   }
-  const std::size_t begin = colon + 1;
+  if (at == std::string_view::npos) return {};
+  const std::size_t begin = at + name.size() + 1;
   std::size_t end = begin;
   while (end < line.size() && line[end] != '|' && (WholeValue || line[end] != ',')) ++end;
   return line.substr(begin, end - begin);

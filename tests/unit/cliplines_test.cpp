@@ -37,6 +37,9 @@ TEST(GetFieldValue, PosTable) {
       {"|Note|Pos", "", ""},
       {"|Note|Pos: 1 2|", " 1 2", " 1 2"},
       {"|Note|Posx:1|Pos:2", "2", "2"},
+      // "Pos2:" is no "Pos:", but a "Pos:" inside its value is.
+      {"|Chord|Pos2:3|Pos:1,2|Dur:4th", "1,2", "1"},
+      {"|Chord|Pos2:aPos:1|Pos:2", "1", "1"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GetFieldValue("Pos", c.line, true), c.whole) << c.line;
