@@ -23,9 +23,9 @@ first note of every later bar; then a quarter with a staccato and two
 sixteenths under a slur.
 The later bars come in three kinds, each held whole by Copy Marks until its
 bar line:
-- bare, in the first bar's rhythm, the last sixteenth tied onward: Copy Marks
-  puts the staccato on the quarter (but after a tie), Copy Marks and Slurs
-  the slur on the sixteenths too. The most work per line;
+- bare, in the first bar's figure, the sixteenths rising as the first bar's
+  do: Copy Marks puts the staccato on the quarter, Copy Marks and Slurs the
+  slur on the sixteenths too. The most work per line;
 - marked by the writer (a tenuto on the quarter): both leave them as they are;
 - of another length (a quarter and a tied dotted half): both leave them too.
 Real bars: the first bar of examples/waltz.clip, then the later bars of it
@@ -44,8 +44,8 @@ import argparse, os, resource, statistics, subprocess, sys, tempfile, time
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 LATER_BARS = {
-    "bare, first bar's rhythm": b"|Note|Dur:4th|Pos:%d\r\n|Note|Dur:16th|Pos:3\r\n|Note|Dur:16th|Pos:2^\r\n|Bar|Style:Single\r\n",
-    "marked by the writer": b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:16th|Pos:3\r\n|Note|Dur:16th|Pos:2^\r\n|Bar|Style:Single\r\n",
+    "bare, first bar's rhythm": b"|Note|Dur:4th|Pos:%d\r\n|Note|Dur:16th|Pos:2\r\n|Note|Dur:16th|Pos:3\r\n|Bar|Style:Single\r\n",
+    "marked by the writer": b"|Note|Dur:4th,Tenuto|Pos:%d\r\n|Note|Dur:16th|Pos:2\r\n|Note|Dur:16th|Pos:3\r\n|Bar|Style:Single\r\n",
     "other length": b"|Note|Dur:4th|Pos:%d\r\n|Note|Dur:Half,Dotted|Pos:2^\r\n|Bar|Style:Single\r\n",
 }
 

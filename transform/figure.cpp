@@ -130,10 +130,21 @@ constexpr std::array kTokens = {
     Token{"Slur", TokenKind::kSlur},
 };
 
+// Whether two tokens are the same. They are a few characters long: a plain
+// loop compares them sooner than a library call.
+bool SameToken(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Any other token that is not empty is a mark.
 Token Classify(std::string_view text) {
   if (text.empty()) return {text, TokenKind::kEmpty};
-  const auto known = std::find_if(kTokens.begin(), kTokens.end(), [&](const Token& t) { return t.text == text; });
+  const auto known =
+      std::find_if(kTokens.begin(), kTokens.end(), [&](const Token& t) { return SameToken(t.text, text); });
   return known != kTokens.end() ? *known : Token{text, TokenKind::kMark};
 }
 
