@@ -111,14 +111,35 @@ TEST(ReadPositions, Table) {
   }
 }
 
-// A row: a clip and its results under Copy Marks and under Copy Marks and
-// Slurs (`slurs`, when it differs from `marks`). Each result is also run
-// again, which must change nothing.
+// A line of a row's clip, and what it becomes under Copy Marks and under
+// Copy Marks and Slurs: as it is, or as Takes() and the others give it.
+struct MarksLine {
+  MarksLine(std::string line) : input(line), marks(line), slurs(std::move(line)) {}  // NOLINT(google-explicit-constructor): a kept line
+  MarksLine(std::string line, std::string marks_result, std::string slurs_result)
+      : input(std::move(line)), marks(std::move(marks_result)), slurs(std::move(slurs_result)) {}
+  MarksLine(const char* line) : MarksLine(std::string(line)) {}  // NOLINT(google-explicit-constructor): a kept line
+  std::string input, marks, slurs;
+};
+// A line that becomes `result` under both variants, or under each its own.
+MarksLine Takes(std::string line, std::string result) { return {std::move(line), result, result}; }
+MarksLine Takes(std::string line, std::string marks, std::string slurs) {
+  return {std::move(line), std::move(marks), std::move(slurs)};
+}
+MarksLine MarksOnly(std::string line, std::string result) {
+  std::string kept = line;
+  return {std::move(line), std::move(result), std::move(kept)};
+}
+MarksLine SlursOnly(std::string line, std::string result) {
+  std::string kept = line;
+  return {std::move(line), std::move(kept), std::move(result)};
+}
+
+// A row: a clip, each line with what it becomes in either variant, or one
+// that both refuse. Each result is also run again, which must change
+// nothing.
 struct MarksCase {
   const char* name;
-  Lines input;
-  Lines marks;  // empty with refused = true
-  Lines slurs = {};
+  std::vector<MarksLine> lines;
   bool refused = false;
 };
 
@@ -130,9 +151,13 @@ TEST_P(CopyMarksTest, GivesTheExpectedLinesInBothVariants) {
   const MarksCase& c = GetParam();
   for (const MarksVariant variant : {MarksVariant::kMarks, MarksVariant::kMarksAndSlurs}) {
     SCOPED_TRACE(variant == MarksVariant::kMarks ? "Copy Marks" : "Copy Marks and Slurs");
-    const Lines& expected = variant == MarksVariant::kMarksAndSlurs && !c.slurs.empty() ? c.slurs : c.marks;
+    Lines input, expected;
+    for (const MarksLine& line : c.lines) {
+      input.push_back(line.input);
+      if (!c.refused) expected.push_back(variant == MarksVariant::kMarks ? line.marks : line.slurs);
+    }
     ExpectWalk(
-        WalkCase{c.name, c.input, expected, c.refused}, [&](Lines& list) { return CopyMarks(list, variant); },
+        WalkCase{c.name, input, expected, c.refused}, [&](Lines& list) { return CopyMarks(list, variant); },
         [&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit); });
     if (c.refused) continue;
     Lines again = expected;
@@ -147,45 +172,32 @@ const std::string E = "!NoteWorthyComposerClip-End";
 const MarksCase kMarksCases[] = {
     // A last part without a bar line, of the first bar's length, is a bar.
     {"SameRhythmTakesTheMarksNoteForNote",
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th|Pos:3|Opts:Stem=Down",
-      "|Note|Dur:4th|Pos:5", "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Note|Dur:4th|Pos:2", E},
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar",
-      "|Note|Dur:4th,Staccato|Pos:3|Opts:Stem=Down", "|Note|Dur:4th,Accent|Pos:5", "|Bar",
-      "|Chord|Dur:4th,Staccato|Pos:1,3", "|Note|Dur:4th,Accent|Pos:2", E}},
+      Takes("|Note|Dur:4th|Pos:3|Opts:Stem=Down", "|Note|Dur:4th,Staccato|Pos:3|Opts:Stem=Down"),
+      Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Accent|Pos:5"), "|Bar",
+      Takes("|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th,Staccato|Pos:1,3"),
+      Takes("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Accent|Pos:2"), E}},
     // A bar the writer has marked is theirs: no accent is overwritten, and
     // the note beside it takes nothing either.
     {"AWritersMarksKeepTheirBar",
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
       "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Chord|Dur:4th,Tenuto|Pos:5,7", "|Bar",
-      "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Chord|Dur:4th,Tenuto|Pos:5,7", "|Bar",
-      "|Note|Dur:4th,Staccato|Pos:4", "|Note|Dur:4th,Staccato|Pos:5", E}},
+      Takes("|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:4"),
+      Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Staccato|Pos:5"), E}},
     // A slur of the writer's keeps its bar as it is, and so does one that
     // comes into the bar from the note before it: no staccato goes under it.
     {"AWritersSlurKeepsItsBar",
      {H, "|Note|Dur:8th,Staccato,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Accent|Pos:2", "|Bar",
       "|Note|Dur:8th|Pos:3", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:8th|Pos:6",
       "|Note|Dur:8th|Pos:7", "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:4th|Pos:8", "|Bar", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7", "|Note|Dur:4th|Pos:8", E},
-     {H, "|Note|Dur:8th,Staccato,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Accent|Pos:2", "|Bar",
-      "|Note|Dur:8th|Pos:3", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:8th|Pos:6",
-      "|Note|Dur:8th|Pos:7", "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:4th|Pos:8", "|Bar", "|Note|Dur:8th,Staccato|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:4th,Accent|Pos:8", E},
-     {H, "|Note|Dur:8th,Staccato,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th,Accent|Pos:2", "|Bar",
-      "|Note|Dur:8th|Pos:3", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:8th|Pos:6",
-      "|Note|Dur:8th|Pos:7", "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:4th|Pos:8", "|Bar", "|Note|Dur:8th,Staccato,Slur|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:4th,Accent|Pos:8", E}},
+      "|Note|Dur:4th|Pos:8", "|Bar",
+      Takes("|Note|Dur:8th|Pos:6", "|Note|Dur:8th,Staccato|Pos:6", "|Note|Dur:8th,Staccato,Slur|Pos:6"),
+      "|Note|Dur:8th|Pos:7", Takes("|Note|Dur:4th|Pos:8", "|Note|Dur:4th,Accent|Pos:8"), E}},
     // The new value is the note's own rhythm tokens as they stand, then the
     // marks; a marked note and one that takes nothing keep every byte.
     {"NoTokenIsReordered",
-     {H, "|Note|Dur:4th,Dotted,Accent|Pos:0", "|Note|Dur:8th|Pos:1", "|Bar",
-      "|Note|Dur:4th,Dotted,Slur,Accent|Pos:2", "|Note|Dur:8th|Pos:3", "|Bar", "|Note|Dur:Dotted,4th|Pos:2",
-      "|Note|Dur:8th|Opts:Stem=Up|Pos:3", E},
-     {H, "|Note|Dur:4th,Dotted,Accent|Pos:0", "|Note|Dur:8th|Pos:1", "|Bar",
-      "|Note|Dur:4th,Dotted,Slur,Accent|Pos:2", "|Note|Dur:8th|Pos:3", "|Bar", "|Note|Dur:Dotted,4th,Accent|Pos:2",
+     {H, "|Note|Dur:4th,Dotted,Accent|Pos:0", "|Note|Dur:8th|Pos:1", "|Bar", "|Note|Dur:4th,Dotted,Slur,Accent|Pos:2",
+      "|Note|Dur:8th|Pos:3", "|Bar", Takes("|Note|Dur:Dotted,4th|Pos:2", "|Note|Dur:Dotted,4th,Accent|Pos:2"),
       "|Note|Dur:8th|Opts:Stem=Up|Pos:3", E}},
 
     // Two voices: the chord lasts its shorter "Dur", so the notes after it
@@ -193,54 +205,40 @@ const MarksCase kMarksCases[] = {
     // chord's. An unreadable "Dur2" leaves its bar without a length.
     {"TwoVoicesLastTheShorterDuration",
      {H, "|Chord|Dur:8th,Staccato|Pos:1|Dur2:4th|Pos2:5", "|Note|Dur:8th,Accent|Pos:0", "|Note|Dur:4th|Pos:-1",
-      "|Bar", "|Chord|Dur:8th|Pos:2|Dur2:4th,Tenuto|Pos2:6", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th|Pos:0", "|Bar",
-      "|Chord|Dur:8th|Pos:2|Dur2:Bogus|Pos2:6", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th|Pos:0", E},
-     {H, "|Chord|Dur:8th,Staccato|Pos:1|Dur2:4th|Pos2:5", "|Note|Dur:8th,Accent|Pos:0", "|Note|Dur:4th|Pos:-1",
-      "|Bar", "|Chord|Dur:8th,Staccato|Pos:2|Dur2:4th,Tenuto|Pos2:6", "|Note|Dur:8th,Accent|Pos:1",
-      "|Note|Dur:4th|Pos:0", "|Bar", "|Chord|Dur:8th|Pos:2|Dur2:Bogus|Pos2:6", "|Note|Dur:8th|Pos:1",
-      "|Note|Dur:4th|Pos:0", E}},
+      "|Bar",
+      Takes("|Chord|Dur:8th|Pos:2|Dur2:4th,Tenuto|Pos2:6", "|Chord|Dur:8th,Staccato|Pos:2|Dur2:4th,Tenuto|Pos2:6"),
+      Takes("|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Accent|Pos:1"), "|Note|Dur:4th|Pos:0", "|Bar",
+      "|Chord|Dur:8th|Pos:2|Dur2:Bogus|Pos2:6", "|Note|Dur:8th|Pos:1", "|Note|Dur:4th|Pos:0", E}},
 
     // A pickup of one beat: the full bars after it mean other beats by the
     // same onsets and stay as they are; a later one-beat bar changes.
     {"BarsOfAnotherLengthStayAsTheyAre",
      {H, "|Note|Dur:4th,Accent|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3",
       "|Bar", "|TimeSig|Signature:2/4", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|TimeSig|Signature:1/4", "|Note|Dur:4th|Pos:6", "|Bar"},
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3",
-      "|Bar", "|TimeSig|Signature:2/4", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|TimeSig|Signature:1/4", "|Note|Dur:4th,Accent|Pos:6", "|Bar"}},
+      "|TimeSig|Signature:1/4", Takes("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Accent|Pos:6"), "|Bar"}},
     // The first notes fit the first bar; the third makes the bar too long, so
     // the notes before it, and the lines between them, stay too.
     {"ABarLongerThanTheFirstStaysWhole",
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th|Pos:1",
-      "|Text|Text:\"a\"", "|Note|Dur:4th|Pos:2", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th|Pos:1",
-      "|Text|Text:\"b\"", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Text|Text:\"c\"", "|Bar"},
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th,Staccato|Pos:1",
-      "|Text|Text:\"a\"", "|Note|Dur:4th,Accent|Pos:2", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th|Pos:1",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar",
+      Takes("|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:1"), "|Text|Text:\"a\"",
+      Takes("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Accent|Pos:2"), "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th|Pos:1",
       "|Text|Text:\"b\"", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Text|Text:\"c\"", "|Bar"}},
     {"UnreadableBarsStay",
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2",
       "|Note|Dur:4th,8th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Rest|Opts:VertOffset=2", "|Bar",
-      "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", E},
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th,8th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Rest|Opts:VertOffset=2", "|Bar",
-      "|Note|Dur:4th,Staccato|Pos:5", "|Note|Dur:4th,Accent|Pos:6", E}},
+      Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Staccato|Pos:5"),
+      Takes("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Accent|Pos:6"), E}},
     {"FirstBarWithoutALengthChangesNothing",
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E},
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E}},
     {"SelectionEndingInsideABarLeavesItAlone",
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", E},
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th,Staccato|Pos:2",
-      "|Note|Dur:4th,Accent|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", E}},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar",
+      Takes("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Staccato|Pos:2"),
+      Takes("|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Accent|Pos:3"), "|Bar", "|Note|Dur:4th|Pos:4", E}},
 
     // Onsets 0, 192, 288 and 384, every note marked. Bars of the same length
     // in other rhythms take nothing, though some of their notes line up with
     // the first bar's.
     {"ABarOfAnotherRhythmTakesNothing",
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:4th,Tenuto|Pos:3", "|Bar", "|Note|Dur:Half|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
-      "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:8th|Pos:4", "|Bar"},
      {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:8th,Staccato|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
       "|Note|Dur:4th,Tenuto|Pos:3", "|Bar", "|Note|Dur:Half|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
       "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:8th|Pos:4", "|Bar"}},
@@ -253,47 +251,30 @@ const MarksCase kMarksCases[] = {
      {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:8th,Staccato|Pos:3",
       "|Note|Dur:8th|Pos:4", "|Bar", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3",
       "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:Half|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:8th|Pos:8", "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:1",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", E},
-     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:8th,Staccato|Pos:3",
-      "|Note|Dur:8th|Pos:4", "|Bar", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3",
-      "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:Half|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th,Staccato|Pos:7",
-      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:8th|Pos:8", "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:1",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Staccato|Pos:4", "|Note|Dur:8th|Pos:5", E},
-     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:8th,Staccato|Pos:3",
-      "|Note|Dur:8th|Pos:4", "|Bar", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3",
-      "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:Half|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th|Pos:7",
-      "|Note|Dur:8th|Pos:8", "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:1",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Staccato|Pos:4", "|Note|Dur:8th|Pos:5", E}},
+      "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:Half|Pos:5", "|Note|Dur:4th|Pos:6",
+      MarksOnly("|Note|Dur:8th|Pos:7", "|Note|Dur:8th,Staccato|Pos:7"), "|Note|Dur:8th|Pos:8", "|Bar",
+      "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:8",
+      "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th|Pos:3", Takes("|Note|Dur:8th|Pos:4", "|Note|Dur:8th,Staccato|Pos:4"), "|Note|Dur:8th|Pos:5", E}},
     // First bar: 0 (288), 288 (96), 384 (168), 552 (24).
     {"DotsAndDoubleDots",
      {H, "|Note|Dur:4th,Dotted,Staccato|Pos:0", "|Note|Dur:8th,Accent|Pos:1", "|Note|Dur:8th,DblDotted,Tenuto|Pos:2",
-      "|Note|Dur:32nd,Marcato|Pos:3", "|Bar", "|Note|Dur:4th,Dotted|Pos:1", "|Note|Dur:8th|Pos:2",
-      "|Note|Dur:8th,DblDotted|Pos:3", "|Note|Dur:32nd|Pos:4", "|Bar", "|Note|Dur:4th,Dotted|Pos:1",
-      "|Note|Dur:16th|Pos:2", "|Note|Dur:16th|Pos:3", "|Note|Dur:8th,DblDotted|Pos:4", "|Note|Dur:32nd|Pos:5", E},
-     {H, "|Note|Dur:4th,Dotted,Staccato|Pos:0", "|Note|Dur:8th,Accent|Pos:1", "|Note|Dur:8th,DblDotted,Tenuto|Pos:2",
-      "|Note|Dur:32nd,Marcato|Pos:3", "|Bar", "|Note|Dur:4th,Dotted,Staccato|Pos:1", "|Note|Dur:8th,Accent|Pos:2",
-      "|Note|Dur:8th,DblDotted,Tenuto|Pos:3", "|Note|Dur:32nd,Marcato|Pos:4", "|Bar", "|Note|Dur:4th,Dotted|Pos:1",
+      "|Note|Dur:32nd,Marcato|Pos:3", "|Bar",
+      Takes("|Note|Dur:4th,Dotted|Pos:1", "|Note|Dur:4th,Dotted,Staccato|Pos:1"),
+      Takes("|Note|Dur:8th|Pos:2", "|Note|Dur:8th,Accent|Pos:2"),
+      Takes("|Note|Dur:8th,DblDotted|Pos:3", "|Note|Dur:8th,DblDotted,Tenuto|Pos:3"),
+      Takes("|Note|Dur:32nd|Pos:4", "|Note|Dur:32nd,Marcato|Pos:4"), "|Bar", "|Note|Dur:4th,Dotted|Pos:1",
       "|Note|Dur:16th|Pos:2", "|Note|Dur:16th|Pos:3", "|Note|Dur:8th,DblDotted|Pos:4", "|Note|Dur:32nd|Pos:5", E}},
     // Triplet eighths at 0, 64 and 128, a quarter at 192; a triplet quarter
     // at 0 lasts 128.
     {"Triplets",
      {H, "|Note|Dur:8th,Triplet=First,Staccato|Pos:0", "|Note|Dur:8th,Triplet,Staccato|Pos:1",
       "|Note|Dur:8th,Triplet=End,Accent|Pos:2", "|Note|Dur:4th,Tenuto|Pos:3", "|Bar",
-      "|Note|Dur:8th,Triplet=First|Pos:4", "|Note|Dur:8th,Triplet|Pos:5", "|Note|Dur:8th,Triplet=End|Pos:6",
-      "|Note|Dur:4th|Pos:7", "|Bar", "|Note|Dur:4th,Triplet=First|Pos:4", "|Note|Dur:8th,Triplet=End|Pos:5",
-      "|Note|Dur:4th|Pos:6", E},
-     {H, "|Note|Dur:8th,Triplet=First,Staccato|Pos:0", "|Note|Dur:8th,Triplet,Staccato|Pos:1",
-      "|Note|Dur:8th,Triplet=End,Accent|Pos:2", "|Note|Dur:4th,Tenuto|Pos:3", "|Bar",
-      "|Note|Dur:8th,Triplet=First,Staccato|Pos:4", "|Note|Dur:8th,Triplet,Staccato|Pos:5",
-      "|Note|Dur:8th,Triplet=End,Accent|Pos:6", "|Note|Dur:4th,Tenuto|Pos:7", "|Bar",
-      "|Note|Dur:4th,Triplet=First|Pos:4", "|Note|Dur:8th,Triplet=End|Pos:5", "|Note|Dur:4th|Pos:6", E}},
+      Takes("|Note|Dur:8th,Triplet=First|Pos:4", "|Note|Dur:8th,Triplet=First,Staccato|Pos:4"),
+      Takes("|Note|Dur:8th,Triplet|Pos:5", "|Note|Dur:8th,Triplet,Staccato|Pos:5"),
+      Takes("|Note|Dur:8th,Triplet=End|Pos:6", "|Note|Dur:8th,Triplet=End,Accent|Pos:6"),
+      Takes("|Note|Dur:4th|Pos:7", "|Note|Dur:4th,Tenuto|Pos:7"), "|Bar", "|Note|Dur:4th,Triplet=First|Pos:4",
+      "|Note|Dur:8th,Triplet=End|Pos:5", "|Note|Dur:4th|Pos:6", E}},
     // A grace note takes no time; the k-th grace note at an onset faces the k-th
     // one of the first bar there, whatever its note value. The span runs from the
     // accent to the staccato, the grace note before beat 2 included, and takes in
@@ -302,19 +283,12 @@ const MarksCase kMarksCases[] = {
     {"GraceNotesCountApart",
      {H, "|Note|Dur:16th,Grace,Slur|Pos:5", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:16th,Grace,Tenuto|Pos:4",
       "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Grace|Pos:1", "|Note|Dur:8th,Grace|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:8th,Grace|Pos:3",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:4th|Pos:1",
-      "|Note|Dur:4th|Pos:2", E},
-     {H, "|Note|Dur:16th,Grace,Slur|Pos:5", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:16th,Grace,Tenuto|Pos:4",
-      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Grace|Pos:1", "|Note|Dur:8th,Grace|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:8th,Grace|Pos:3",
-      "|Note|Dur:4th,Accent|Pos:2", "|Note|Dur:8th,Grace,Tenuto|Pos:4", "|Note|Dur:4th,Staccato|Pos:5", "|Bar",
-      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", E},
-     {H, "|Note|Dur:16th,Grace,Slur|Pos:5", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:16th,Grace,Tenuto|Pos:4",
-      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Grace|Pos:1", "|Note|Dur:8th,Grace|Pos:2",
       "|Note|Dur:4th|Pos:3", "|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:8th,Grace,Slur|Pos:3", "|Note|Dur:4th,Accent|Pos:2", "|Note|Dur:8th,Grace,Tenuto|Pos:4",
-      "|Note|Dur:4th,Staccato|Pos:5", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", E}},
+      SlursOnly("|Note|Dur:8th,Grace|Pos:3", "|Note|Dur:8th,Grace,Slur|Pos:3"),
+      Takes("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Accent|Pos:2"),
+      Takes("|Note|Dur:8th,Grace|Pos:4", "|Note|Dur:8th,Grace,Tenuto|Pos:4"),
+      Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Staccato|Pos:5"), "|Bar", "|Note|Dur:4th|Pos:1",
+      "|Note|Dur:4th|Pos:2", E}},
 
     // A note or chord tied into is the note before it held on: it keeps its
     // text, and the note tied onward takes no staccato. A bar takes marks only
@@ -323,14 +297,10 @@ const MarksCase kMarksCases[] = {
     // figure.
     {"TiedIntoKeepsItsText",
      {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Staccato|Pos:2^", "|Note|Dur:4th,Tenuto|Pos:2",
-      "|Note|Dur:4th,Accent|Pos:3", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4",
-      "|Note|Dur:4th|Pos:5", "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3^,5", "|Chord|Dur:4th|Pos:n3,6",
-      "|Chord|Dur:4th|Pos:7", "|Bar", "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:4",
-      "|Note|Dur:4th|Pos:5", E},
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Staccato|Pos:2^", "|Note|Dur:4th,Tenuto|Pos:2",
-      "|Note|Dur:4th,Accent|Pos:3", "|Bar", "|Note|Dur:4th,Accent|Pos:1", "|Note|Dur:4th|Pos:4^",
-      "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Accent|Pos:5", "|Bar", "|Chord|Dur:4th,Accent|Pos:1,3",
-      "|Chord|Dur:4th|Pos:3^,5", "|Chord|Dur:4th|Pos:n3,6", "|Chord|Dur:4th,Accent|Pos:7", "|Bar",
+      "|Note|Dur:4th,Accent|Pos:3", "|Bar", Takes("|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Accent|Pos:1"),
+      "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4", Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Accent|Pos:5"),
+      "|Bar", Takes("|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th,Accent|Pos:1,3"), "|Chord|Dur:4th|Pos:3^,5",
+      "|Chord|Dur:4th|Pos:n3,6", Takes("|Chord|Dur:4th|Pos:7", "|Chord|Dur:4th,Accent|Pos:7"), "|Bar",
       "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E}},
     // The first bar ties its fourth chord to its fifth: a run of plain eighths
     // is another figure and takes none of its accents; the same tied figure on
@@ -340,16 +310,11 @@ const MarksCase kMarksCases[] = {
       "|Chord|Dur:8th,Accent|Pos:1^,3^", "|Chord|Dur:8th|Pos:1,3", "|Chord|Dur:8th,Accent|Pos:1,3",
       "|Chord|Dur:8th|Pos:1,3", "|Chord|Dur:8th|Pos:1,3", "|Bar", "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:6",
       "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
-      "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:0", "|Bar", "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th|Pos:2,4",
-      "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th|Pos:2^,4^", "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th|Pos:2,4",
-      "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th|Pos:2,4", E},
-     {H, "|Chord|Dur:8th,Accent|Pos:1,3", "|Chord|Dur:8th|Pos:1,3", "|Chord|Dur:8th|Pos:1,3",
-      "|Chord|Dur:8th,Accent|Pos:1^,3^", "|Chord|Dur:8th|Pos:1,3", "|Chord|Dur:8th,Accent|Pos:1,3",
-      "|Chord|Dur:8th|Pos:1,3", "|Chord|Dur:8th|Pos:1,3", "|Bar", "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:6",
-      "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
-      "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:0", "|Bar", "|Chord|Dur:8th,Accent|Pos:2,4", "|Chord|Dur:8th|Pos:2,4",
-      "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th,Accent|Pos:2^,4^", "|Chord|Dur:8th|Pos:2,4",
-      "|Chord|Dur:8th,Accent|Pos:2,4", "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th|Pos:2,4", E}},
+      "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:0", "|Bar",
+      Takes("|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th,Accent|Pos:2,4"), "|Chord|Dur:8th|Pos:2,4",
+      "|Chord|Dur:8th|Pos:2,4", Takes("|Chord|Dur:8th|Pos:2^,4^", "|Chord|Dur:8th,Accent|Pos:2^,4^"),
+      "|Chord|Dur:8th|Pos:2,4", Takes("|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th,Accent|Pos:2,4"),
+      "|Chord|Dur:8th|Pos:2,4", "|Chord|Dur:8th|Pos:2,4", E}},
     // A bar whose last note is tied onward, or whose first is tied into from
     // the bar before, is another figure than a first bar without ties: it takes
     // none of the accents, not three of the four.
@@ -357,137 +322,100 @@ const MarksCase kMarksCases[] = {
      {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Note|Dur:4th,Accent|Pos:2",
       "|Note|Dur:4th,Accent|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
       "|Note|Dur:4th|Pos:7^", "|Bar", "|Note|Dur:4th|Pos:7", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:5",
-      "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
-      "|Note|Dur:4th|Pos:7", E},
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Note|Dur:4th,Accent|Pos:2",
-      "|Note|Dur:4th,Accent|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
-      "|Note|Dur:4th|Pos:7^", "|Bar", "|Note|Dur:4th|Pos:7", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:5",
-      "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:4th,Accent|Pos:5",
-      "|Note|Dur:4th,Accent|Pos:6", "|Note|Dur:4th,Accent|Pos:7", E}},
+      "|Note|Dur:4th|Pos:4", "|Bar", Takes("|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Accent|Pos:4"),
+      Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Accent|Pos:5"),
+      Takes("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Accent|Pos:6"),
+      Takes("|Note|Dur:4th|Pos:7", "|Note|Dur:4th,Accent|Pos:7"), E}},
     // A note or chord tied onward at any position takes no staccato or
     // staccatissimo, and takes the other marks. The first bar's last note is tied
     // into the next bar, whose first note is then tied into: another figure.
     {"TiedOnwardTakesNoStaccato",
      {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo,Tenuto|Pos:1^", "|Bar",
-      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:b7^", "|Bar",
-      "|Chord|Dur:4th|Pos:4,5", "|Chord|Dur:4th|Pos:6^,8", E},
-     {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo,Tenuto|Pos:1^", "|Bar",
-      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:4th,Staccato,Accent|Pos:3",
-      "|Note|Dur:4th,Tenuto|Pos:b7^", "|Bar", "|Chord|Dur:4th,Staccato,Accent|Pos:4,5",
-      "|Chord|Dur:4th,Tenuto|Pos:6^,8", E}},
+      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar",
+      Takes("|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Staccato,Accent|Pos:3"),
+      Takes("|Note|Dur:4th|Pos:b7^", "|Note|Dur:4th,Tenuto|Pos:b7^"), "|Bar",
+      Takes("|Chord|Dur:4th|Pos:4,5", "|Chord|Dur:4th,Staccato,Accent|Pos:4,5"),
+      Takes("|Chord|Dur:4th|Pos:6^,8", "|Chord|Dur:4th,Tenuto|Pos:6^,8"), E}},
     // A chord's second voice ("Dur2") is part of its figure: a chord with a
     // second voice of another duration, or with none, faces another figure.
     {"ASecondVoiceOfAnotherDurationIsAnotherFigure",
      {H, "|Chord|Dur:4th,Accent|Pos:1|Dur2:Half|Pos2:5", "|Chord|Dur:4th,Accent|Pos:2", "|Bar",
       "|Chord|Dur:4th|Pos:3|Dur2:4th|Pos2:6", "|Chord|Dur:4th|Pos:4", "|Bar", "|Chord|Dur:4th|Pos:3",
-      "|Chord|Dur:4th|Pos:4", "|Bar", "|Chord|Dur:4th|Pos:3|Dur2:Half|Pos2:6", "|Chord|Dur:4th|Pos:4", E},
-     {H, "|Chord|Dur:4th,Accent|Pos:1|Dur2:Half|Pos2:5", "|Chord|Dur:4th,Accent|Pos:2", "|Bar",
-      "|Chord|Dur:4th|Pos:3|Dur2:4th|Pos2:6", "|Chord|Dur:4th|Pos:4", "|Bar", "|Chord|Dur:4th|Pos:3",
-      "|Chord|Dur:4th|Pos:4", "|Bar", "|Chord|Dur:4th,Accent|Pos:3|Dur2:Half|Pos2:6", "|Chord|Dur:4th,Accent|Pos:4", E}},
+      "|Chord|Dur:4th|Pos:4", "|Bar",
+      Takes("|Chord|Dur:4th|Pos:3|Dur2:Half|Pos2:6", "|Chord|Dur:4th,Accent|Pos:3|Dur2:Half|Pos2:6"),
+      Takes("|Chord|Dur:4th|Pos:4", "|Chord|Dur:4th,Accent|Pos:4"), E}},
     // A bar under the sustain pedal takes no staccato or staccatissimo when the
     // first bar is played dry: the pedal goes down in it, or is still down from
     // before. It takes its other marks; after the release the staccatos come
     // back.
     {"TheSustainPedalKeepsStaccatosOut",
      {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo|Pos:1", "|Bar", "|SustainPedal|Pos:-9",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
-      "|SustainPedal|Status:Released|Pos:-9", "|Bar", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", E},
-     {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Note|Dur:4th,Staccatissimo|Pos:1", "|Bar", "|SustainPedal|Pos:-9",
-      "|Note|Dur:4th,Accent|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th,Accent|Pos:4",
-      "|Note|Dur:4th|Pos:5", "|SustainPedal|Status:Released|Pos:-9", "|Bar", "|Note|Dur:4th,Staccato,Accent|Pos:6",
-      "|Note|Dur:4th,Staccatissimo|Pos:7", E}},
+      Takes("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Accent|Pos:2"), "|Note|Dur:4th|Pos:3", "|Bar",
+      Takes("|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Accent|Pos:4"), "|Note|Dur:4th|Pos:5",
+      "|SustainPedal|Status:Released|Pos:-9", "|Bar",
+      Takes("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Staccato,Accent|Pos:6"),
+      Takes("|Note|Dur:4th|Pos:7", "|Note|Dur:4th,Staccatissimo|Pos:7"), E}},
     // A first bar with the pedal down at any point in it gives its staccatos to
     // bars under the pedal too.
     {"AFirstBarUnderThePedalGivesItsStaccatos",
      {H, "|SustainPedal|Pos:-9", "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Staccato|Pos:1",
-      "|SustainPedal|Status:Released|Pos:-9", "|Bar", "|SustainPedal|Pos:-9", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
-     {H, "|SustainPedal|Pos:-9", "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Staccato|Pos:1",
-      "|SustainPedal|Status:Released|Pos:-9", "|Bar", "|SustainPedal|Pos:-9", "|Note|Dur:4th,Staccato|Pos:2",
-      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:4th,Staccato|Pos:4", "|Note|Dur:4th,Staccato|Pos:5", E}},
+      "|SustainPedal|Status:Released|Pos:-9", "|Bar", "|SustainPedal|Pos:-9",
+      Takes("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Staccato|Pos:2"),
+      Takes("|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Staccato|Pos:3"), "|Bar",
+      Takes("|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:4"),
+      Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Staccato|Pos:5"), E}},
     // A sforzando or rinforzando is the writer's own accent: its bar stays as
     // it is. A crescendo is no accent.
     {"ASforzandoKeepsItsBar",
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar",
       "|DynamicVariance|Style:Sforzando|Pos:-6", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
       "|Note|Dur:4th|Pos:4", "|DynamicVariance|Style:Rinforzando|Pos:-6", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", E},
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar",
-      "|DynamicVariance|Style:Sforzando|Pos:-6", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
-      "|Note|Dur:4th|Pos:4", "|DynamicVariance|Style:Rinforzando|Pos:-6", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th,Staccato|Pos:6", "|Note|Dur:4th,Accent|Pos:7", E}},
+      "|DynamicVariance|Style:Crescendo|Pos:-6", Takes("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Staccato|Pos:6"),
+      Takes("|Note|Dur:4th|Pos:7", "|Note|Dur:4th,Accent|Pos:7"), E}},
 
     // Pedals, crescendos and fermatas belong to their own bars: none is
     // copied, and a later bar's own stay.
     {"NothingIsInserted",
      {H, "|SustainPedal|Pos:-9", "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th,Accent|Pos:0",
       "|TempoVariance|Style:Fermata|Pos:8", "|Note|Dur:4th|Pos:1", "|SustainPedal|Status:Released|Pos:-9", "|Bar",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar", "|DynamicVariance|Style:Diminuendo|Pos:-6",
-      "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
-     {H, "|SustainPedal|Pos:-9", "|DynamicVariance|Style:Crescendo|Pos:-6", "|Note|Dur:4th,Accent|Pos:0",
-      "|TempoVariance|Style:Fermata|Pos:8", "|Note|Dur:4th|Pos:1", "|SustainPedal|Status:Released|Pos:-9", "|Bar",
-      "|Note|Dur:4th,Accent|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar", "|DynamicVariance|Style:Diminuendo|Pos:-6",
-      "|Note|Dur:4th,Accent|Pos:4", "|Note|Dur:4th|Pos:5", E}},
+      Takes("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Accent|Pos:2"), "|Note|Dur:4th|Pos:3", "|Bar",
+      "|DynamicVariance|Style:Diminuendo|Pos:-6", Takes("|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Accent|Pos:4"),
+      "|Note|Dur:4th|Pos:5", E}},
     {"StructureIsNotCopied",
      {H, "|Clef|Type:Treble", "|Key|Signature:F#", "|TimeSig|Signature:3/4", "|Tempo|Tempo:96|Pos:9",
       "|Dynamic|Style:p|Pos:-8", "|Ending|Endings:1", "|Flow|Style:Segno", "|Text|Text:\"dolce\"",
       "|Instrument|Name:\"Flute\"", "|PerformanceStyle|Style:Legato", "|Note|Dur:4th,Staccato|Pos:0", "|Bar",
-      "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", E},
-     {H, "|Clef|Type:Treble", "|Key|Signature:F#", "|TimeSig|Signature:3/4", "|Tempo|Tempo:96|Pos:9",
-      "|Dynamic|Style:p|Pos:-8", "|Ending|Endings:1", "|Flow|Style:Segno", "|Text|Text:\"dolce\"",
-      "|Instrument|Name:\"Flute\"", "|PerformanceStyle|Style:Legato", "|Note|Dur:4th,Staccato|Pos:0", "|Bar",
-      "|Note|Dur:4th,Staccato|Pos:1", "|Bar", "|Note|Dur:4th,Staccato|Pos:2", E}},
+      Takes("|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:1"), "|Bar",
+      Takes("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Staccato|Pos:2"), E}},
 
     // Slurs: a pair slurred in the first bar is slurred in a later bar of its
     // figure, after the marks; Copy Marks leaves slurs alone.
     {"SlurredPairsAndStaccatos",
      {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:3",
-      "|Note|Dur:8th|Pos:2", E},
-     {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5",
-      "|Note|Dur:8th,Staccato|Pos:3", "|Note|Dur:8th,Staccato|Pos:2", E},
-     {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Staccato|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:8th|Pos:5",
-      "|Note|Dur:8th,Staccato|Pos:3", "|Note|Dur:8th,Staccato|Pos:2", E}},
+      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", SlursOnly("|Note|Dur:8th|Pos:4", "|Note|Dur:8th,Slur|Pos:4"),
+      "|Note|Dur:8th|Pos:5", Takes("|Note|Dur:8th|Pos:3", "|Note|Dur:8th,Staccato|Pos:3"),
+      Takes("|Note|Dur:8th|Pos:2", "|Note|Dur:8th,Staccato|Pos:2"), E}},
     // With only slurs in the first bar Copy Marks has nothing to copy, and
     // the later notes keep the marks their writer gave them.
     {"FirstBarWithOnlySlurs",
      {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
-      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
-      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
-      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", "|Note|Dur:4th,Slur|Pos:4", "|Note|Dur:4th|Pos:5", E}},
+      "|Note|Dur:4th,Staccato|Pos:3", "|Bar", SlursOnly("|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Slur|Pos:4"),
+      "|Note|Dur:4th|Pos:5", E}},
     // A slur between two equal pitches reads as a tie: it is copied there only
     // when it joins equal pitches in the first bar too. Pitches are the position
     // numbers, accidentals left out, a chord's in any order; two chords of the
     // same highest position may still sound other pitches.
     {"ASlurJoinsEqualPitchesOnlyWhereTheFirstBarDoes",
      {H, "|Chord|Dur:4th,Slur|Pos:1,3", "|Chord|Dur:4th|Pos:3,b1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3",
-      "|Chord|Dur:4th,Slur|Pos:0,2", "|Chord|Dur:4th|Pos:-1,2", "|Bar", "|Chord|Dur:4th|Pos:2,4",
-      "|Chord|Dur:4th|Pos:n4,2", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:1,3",
-      "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:2,4", "|Chord|Dur:4th|Pos:4,5", "|Note|Dur:4th|Pos:5",
-      "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3",
-      "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:#4", "|Chord|Dur:4th|Pos:1,3",
-      "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4",
-      "|Note|Dur:4th|Pos:5", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", E},
-     {H, "|Chord|Dur:4th,Slur|Pos:1,3", "|Chord|Dur:4th|Pos:3,b1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3",
-      "|Chord|Dur:4th,Slur|Pos:0,2", "|Chord|Dur:4th|Pos:-1,2", "|Bar", "|Chord|Dur:4th|Pos:2,4",
-      "|Chord|Dur:4th|Pos:n4,2", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:1,3",
-      "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:2,4", "|Chord|Dur:4th|Pos:4,5", "|Note|Dur:4th|Pos:5",
-      "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3",
-      "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:#4", "|Chord|Dur:4th|Pos:1,3",
-      "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4",
-      "|Note|Dur:4th|Pos:5", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", E},
-     {H, "|Chord|Dur:4th,Slur|Pos:1,3", "|Chord|Dur:4th|Pos:3,b1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3",
-      "|Chord|Dur:4th,Slur|Pos:0,2", "|Chord|Dur:4th|Pos:-1,2", "|Bar", "|Chord|Dur:4th,Slur|Pos:2,4",
-      "|Chord|Dur:4th|Pos:n4,2", "|Note|Dur:4th,Slur|Pos:5", "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th,Slur|Pos:1,3",
-      "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:2,4", "|Chord|Dur:4th|Pos:4,5", "|Note|Dur:4th|Pos:5",
-      "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3",
-      "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:#4", "|Chord|Dur:4th|Pos:1,3",
-      "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4",
-      "|Note|Dur:4th|Pos:5", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", E}},
+      "|Chord|Dur:4th,Slur|Pos:0,2", "|Chord|Dur:4th|Pos:-1,2", "|Bar",
+      SlursOnly("|Chord|Dur:4th|Pos:2,4", "|Chord|Dur:4th,Slur|Pos:2,4"), "|Chord|Dur:4th|Pos:n4,2",
+      SlursOnly("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Slur|Pos:5"), "|Note|Dur:4th|Pos:6",
+      SlursOnly("|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th,Slur|Pos:1,3"), "|Chord|Dur:4th|Pos:0,3", "|Bar",
+      "|Chord|Dur:4th|Pos:2,4", "|Chord|Dur:4th|Pos:4,5", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
+      "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:0,3", "|Bar", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1",
+      "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:#4", "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:0,3", "|Bar",
+      "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
+      "|Chord|Dur:4th|Pos:1,3", "|Chord|Dur:4th|Pos:3,1", E}},
     // A slur is copied only where every step under it goes the way it goes in
     // the first bar, up, down or level, by the highest position of each note or
     // chord, and where a note faces a note and a chord a chord: a slur of a
@@ -495,68 +423,41 @@ const MarksCase kMarksCases[] = {
     {"ASlurKeepsItsShape",
      {H, "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:8th,Slur|Pos:3", "|Note|Dur:8th|Pos:2",
       "|Note|Dur:8th,Staccato|Pos:1", "|Bar", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3",
-      "|Note|Dur:8th|Pos:4", "|Bar", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
-      "|Note|Dur:8th|Pos:-1", "|Bar", "|Chord|Dur:8th|Pos:5,7", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
-      "|Note|Dur:8th|Pos:1", E},
-     {H, "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:8th,Slur|Pos:3", "|Note|Dur:8th|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:1", "|Bar", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3",
-      "|Note|Dur:8th,Staccato|Pos:4", "|Bar", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:-1", "|Bar", "|Chord|Dur:8th|Pos:5,7", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:1", E},
-     {H, "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:8th,Slur|Pos:3", "|Note|Dur:8th|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:1", "|Bar", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3",
-      "|Note|Dur:8th|Pos:4", "|Bar", "|Note|Dur:8th,Slur|Pos:5", "|Note|Dur:8th,Slur|Pos:3", "|Note|Dur:8th|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:-1", "|Bar", "|Chord|Dur:8th|Pos:5,7", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2",
-      "|Note|Dur:8th|Pos:1", E}},
+      MarksOnly("|Note|Dur:8th|Pos:4", "|Note|Dur:8th,Staccato|Pos:4"), "|Bar",
+      SlursOnly("|Note|Dur:8th|Pos:5", "|Note|Dur:8th,Slur|Pos:5"),
+      SlursOnly("|Note|Dur:8th|Pos:3", "|Note|Dur:8th,Slur|Pos:3"), "|Note|Dur:8th|Pos:2",
+      Takes("|Note|Dur:8th|Pos:-1", "|Note|Dur:8th,Staccato|Pos:-1"), "|Bar", "|Chord|Dur:8th|Pos:5,7",
+      "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2", MarksOnly("|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Staccato|Pos:1"),
+      E}},
     // When one of the first bar's slurs does not fit, the bar takes nothing
     // with slurs, neither a slur nor a mark: no figure comes out half slurred.
     {"OneSlurThatDoesNotFitKeepsTheWholeBar",
      {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Slur|Pos:2",
       "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
-      "|Note|Dur:8th|Pos:6", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
-      "|Note|Dur:8th|Pos:7", E},
-     {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Slur|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
-      "|Note|Dur:8th,Staccato|Pos:6", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
-      "|Note|Dur:8th,Staccato|Pos:7", E},
-     {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Slur|Pos:2",
-      "|Note|Dur:8th,Staccato|Pos:3", "|Bar", "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th|Pos:6",
-      "|Note|Dur:8th|Pos:6", "|Bar", "|Note|Dur:8th,Slur|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:8th,Slur|Pos:6",
-      "|Note|Dur:8th,Staccato|Pos:7", E}},
+      MarksOnly("|Note|Dur:8th|Pos:6", "|Note|Dur:8th,Staccato|Pos:6"), "|Bar",
+      SlursOnly("|Note|Dur:8th|Pos:4", "|Note|Dur:8th,Slur|Pos:4"), "|Note|Dur:8th|Pos:5",
+      SlursOnly("|Note|Dur:8th|Pos:6", "|Note|Dur:8th,Slur|Pos:6"),
+      Takes("|Note|Dur:8th|Pos:7", "|Note|Dur:8th,Staccato|Pos:7"), E}},
     // A slur may end on a note tied onward, as writers do, and is copied onto
     // the same tie; a tie elsewhere is another figure.
     {"SlursAndTies",
      {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
-      "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
-      "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:5",
-      "|Bar", "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
-      "|Bar", "|Note|Dur:4th,Slur|Pos:3", "|Note|Dur:4th|Pos:4^", "|Note|Dur:4th|Pos:4",
-      "|Note|Dur:4th,Staccato|Pos:5", "|Bar", "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4",
-      "|Note|Dur:4th|Pos:5", E}},
+      "|Bar", SlursOnly("|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Slur|Pos:3"), "|Note|Dur:4th|Pos:4^",
+      "|Note|Dur:4th|Pos:4", Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Staccato|Pos:5"), "|Bar",
+      "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E}},
     // A slur that starts on a note tied into belongs to the note held on, and
     // is never copied; Copy Marks still copies the staccato.
     {"ASlurFromANoteTiedIntoIsNeverCopied",
      {H, "|Note|Dur:4th|Pos:0^", "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
-      "|Bar", "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
-     {H, "|Note|Dur:4th|Pos:0^", "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
-      "|Bar", "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:5", E},
-     {H, "|Note|Dur:4th|Pos:0^", "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
-      "|Bar", "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E}},
+      "|Bar", "|Note|Dur:4th|Pos:3^", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4",
+      MarksOnly("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Staccato|Pos:5"), E}},
     // A slur onto a rest faces a rest in every bar of the first bar's figure and
     // is never copied: with slurs no bar takes anything.
     {"ASlurOntoARestIsNeverCopied",
      {H, "|Note|Dur:4th,Slur|Pos:0", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar",
-      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar",
-      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:4", "|Note|Dur:4th|Pos:5", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar",
-      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", E}},
+      "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th", MarksOnly("|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:4"),
+      "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:4th|Pos:3", "|Rest|Dur:4th",
+      MarksOnly("|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:4"), "|Note|Dur:4th|Pos:5", E}},
     // A slur whose run reaches the first bar's last note goes on over its bar
     // line to the next bar's first note. It is copied onto a later bar only when
     // the bar after it is in the clip and starts with a note or chord of other
@@ -566,94 +467,56 @@ const MarksCase kMarksCases[] = {
     // the bar after it does not make that bar the writer's.
     {"ASlurOverTheBarLine",
      {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
-      "|Note|Dur:4th,Slur|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
-      "|Note|Dur:4th|Pos:7", "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
-      "|Note|Dur:4th|Pos:6", "|Bar", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
-      "|Note|Dur:4th|Pos:6", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3",
-      "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
-      "|Note|Dur:4th|Pos:7", E},
-     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
-      "|Note|Dur:4th,Slur|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:5",
-      "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Staccato|Pos:4",
-      "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4",
-      "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:5",
-      "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", E},
-     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
-      "|Note|Dur:4th,Slur|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:5",
-      "|Note|Dur:4th,Slur|Pos:6", "|Note|Dur:4th,Slur|Pos:7", "|Bar", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4",
-      "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4",
-      "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5",
-      "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", E}},
+      "|Note|Dur:4th,Slur|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4",
+      Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Staccato|Pos:5"),
+      SlursOnly("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Slur|Pos:6"),
+      SlursOnly("|Note|Dur:4th|Pos:7", "|Note|Dur:4th,Slur|Pos:7"), "|Bar", "|Note|Dur:4th|Pos:3",
+      MarksOnly("|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:4"), "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6",
+      "|Bar", "|Rest|Dur:4th", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar",
+      "|Note|Dur:4th|Pos:1", MarksOnly("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Staccato|Pos:2"), "|Note|Dur:4th|Pos:3",
+      "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:4",
+      MarksOnly("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Staccato|Pos:5"), "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7",
+      E}},
     // Nor is it copied onto a first note tied into, here from the second voice
     // of the chord before it.
     {"ASlurOverTheBarLineNeverEndsOnANoteTiedInto",
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Chord|Dur:4th,Slur|Pos:3|Dur2:4th|Pos2:5^", "|Bar", "|Note|Dur:4th|Pos:1",
-      "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:6^", "|Bar", "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:0^",
-      "|Bar", "|Note|Dur:4th|Pos:1", "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:6^", "|Bar", "|Note|Dur:4th|Pos:4",
-      "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:7^", E},
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Chord|Dur:4th,Slur|Pos:3|Dur2:4th|Pos2:5^", "|Bar",
-      "|Note|Dur:4th,Staccato|Pos:1", "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:6^", "|Bar", "|Note|Dur:4th|Pos:6",
-      "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:0^", "|Bar", "|Note|Dur:4th,Staccato|Pos:1",
-      "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:6^", "|Bar", "|Note|Dur:4th,Staccato|Pos:4",
-      "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:7^", E},
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Chord|Dur:4th,Slur|Pos:3|Dur2:4th|Pos2:5^", "|Bar", "|Note|Dur:4th|Pos:1",
-      "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:6^", "|Bar", "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:0^",
-      "|Bar", "|Note|Dur:4th,Staccato|Pos:1", "|Chord|Dur:4th,Slur|Pos:2|Dur2:4th|Pos2:6^", "|Bar",
-      "|Note|Dur:4th|Pos:4", "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:7^", E}},
+      MarksOnly("|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:1"), "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:6^",
+      "|Bar", "|Note|Dur:4th|Pos:6", "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:0^", "|Bar",
+      Takes("|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:1"),
+      SlursOnly("|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:6^", "|Chord|Dur:4th,Slur|Pos:2|Dur2:4th|Pos2:6^"), "|Bar",
+      MarksOnly("|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:4"), "|Chord|Dur:4th|Pos:2|Dur2:4th|Pos2:7^", E}},
     // Two slurs that meet at one note read as one: no copied slur starts on the
     // note where another ends (the first bar's own over its bar line, or one
     // copied over the bar line before), and none ends where the writer's starts.
     {"TwoSlursNeverMeetAtOneNote",
      {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Slur|Pos:3", "|Bar",
       "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Bar",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Slur|Pos:3", "|Bar",
-      "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Bar",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E},
-     {H, "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Slur|Pos:3", "|Bar",
-      "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
-      "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Slur|Pos:5", "|Bar",
-      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Bar",
-      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar",
-      "|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E}},
+      SlursOnly("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Slur|Pos:2"), "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4",
+      SlursOnly("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Slur|Pos:5"), "|Bar", "|Note|Dur:4th|Pos:1",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Bar", "|Note|Dur:4th,Slur|Pos:0",
+      "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E}},
     // The first bar's own slur comes into the bar right after it: that bar is
     // not the writer's for it. A slur of the writer's coming into a later bar
     // is.
     {"TheBarAfterTheFirstBarUnderItsSlur",
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Slur|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar", "|Note|Dur:4th|Pos:7",
-      "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:4th|Pos:9", "|Note|Dur:4th|Pos:10", E},
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Slur|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Bar", "|Note|Dur:4th,Accent|Pos:5", "|Note|Dur:4th|Pos:6", "|Bar",
-      "|Note|Dur:4th|Pos:7", "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:4th|Pos:9", "|Note|Dur:4th|Pos:10", E},
-     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Slur|Pos:1", "|Bar", "|Note|Dur:4th,Accent|Pos:2",
-      "|Note|Dur:4th,Slur|Pos:3", "|Bar", "|Note|Dur:4th,Accent|Pos:5", "|Note|Dur:4th,Slur|Pos:6", "|Bar",
-      "|Note|Dur:4th|Pos:7", "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:4th|Pos:9", "|Note|Dur:4th|Pos:10", E}},
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Slur|Pos:1", "|Bar",
+      Takes("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Accent|Pos:2"),
+      SlursOnly("|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Slur|Pos:3"), "|Bar",
+      Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Accent|Pos:5"),
+      SlursOnly("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Slur|Pos:6"), "|Bar", "|Note|Dur:4th|Pos:7",
+      "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:4th|Pos:9", "|Note|Dur:4th|Pos:10", E}},
     // With slurs, a bar whose notes repeat the first bar's, with a grace
     // note more, does not repeat the whole figure; Copy Marks takes it.
     {"WithSlursTheWholeBarMustRepeat",
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3",
-      "|Note|Dur:16th,Grace|Pos:4", "|Bar", "|Note|Dur:16th,Grace|Pos:1", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th|Pos:3", E},
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th,Staccato|Pos:2",
-      "|Note|Dur:4th|Pos:3", "|Note|Dur:16th,Grace|Pos:4", "|Bar", "|Note|Dur:16th,Grace|Pos:1",
-      "|Note|Dur:4th,Staccato|Pos:2", "|Note|Dur:4th|Pos:3", E},
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3",
-      "|Note|Dur:16th,Grace|Pos:4", "|Bar", "|Note|Dur:16th,Grace|Pos:1", "|Note|Dur:4th|Pos:2",
-      "|Note|Dur:4th|Pos:3", E}},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th|Pos:1", "|Bar",
+      MarksOnly("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Staccato|Pos:2"), "|Note|Dur:4th|Pos:3",
+      "|Note|Dur:16th,Grace|Pos:4", "|Bar", "|Note|Dur:16th,Grace|Pos:1",
+      MarksOnly("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Staccato|Pos:2"), "|Note|Dur:4th|Pos:3", E}},
 
     {"FirstBarWithoutTimedObjectsChangesNothing",
-     {H, "|SustainPedal|Pos:-9", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Rest|Dur:4th", E},
-     {H, "|SustainPedal|Pos:-9", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Rest|Dur:4th",
-      E}},
+     {H, "|SustainPedal|Pos:-9", "|Clef|Type:Bass", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Rest|Dur:4th", E}},
     // Rests and rest chords take and give no marks, but stand in the figure:
     // the rest chord before the accent widens its span, so a bar with a half
     // note there takes nothing.
@@ -661,44 +524,36 @@ const MarksCase kMarksCases[] = {
      {H, "|Rest|Dur:4th|Opts:VertOffset=2", "|RestChord|Dur:4th,Staccato|Pos2:1", "|Note|Dur:4th,Accent|Pos:0",
       "|Bar", "|Note|Dur:4th,Tenuto|Pos:3", "|Note|Dur:4th,Tenuto|Pos:4", "|Rest|Dur:4th", "|Bar",
       "|Note|Dur:Half|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Rest|Dur:4th", "|RestChord|Dur:4th|Pos2:3",
-      "|Note|Dur:4th|Pos:5", E},
-     {H, "|Rest|Dur:4th|Opts:VertOffset=2", "|RestChord|Dur:4th,Staccato|Pos2:1", "|Note|Dur:4th,Accent|Pos:0",
-      "|Bar", "|Note|Dur:4th,Tenuto|Pos:3", "|Note|Dur:4th,Tenuto|Pos:4", "|Rest|Dur:4th", "|Bar",
-      "|Note|Dur:Half|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Rest|Dur:4th", "|RestChord|Dur:4th|Pos2:3",
-      "|Note|Dur:4th,Accent|Pos:5", E},
-     {H, "|Rest|Dur:4th|Opts:VertOffset=2", "|RestChord|Dur:4th,Staccato|Pos2:1", "|Note|Dur:4th,Accent|Pos:0",
-      "|Bar", "|Note|Dur:4th,Tenuto|Pos:3", "|Note|Dur:4th,Tenuto|Pos:4", "|Rest|Dur:4th", "|Bar",
-      "|Note|Dur:Half|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Rest|Dur:4th", "|RestChord|Dur:4th|Pos2:3",
-      "|Note|Dur:4th,Accent|Pos:5", E}},
+      Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Accent|Pos:5"), E}},
     {"EmptyTokensGoUnknownMarksCome",
-     {H, "|Note|Dur:4th,,Wavy|Pos:0", "|Bar", "|Note|Dur:4th,,|Pos:1", E},
-     {H, "|Note|Dur:4th,,Wavy|Pos:0", "|Bar", "|Note|Dur:4th,Wavy|Pos:1", E}},
+     {H, "|Note|Dur:4th,,Wavy|Pos:0", "|Bar", Takes("|Note|Dur:4th,,|Pos:1", "|Note|Dur:4th,Wavy|Pos:1"), E}},
     // Unlike Copy Articulation, a line of the empty type ends a bar and the
     // walk goes on.
     {"EmptyTypeEndsABar",
-     {H, "|Note|Dur:Half,Accent|Pos:0", "|Bar", "|Note|Dur:Half|Pos:2", "some text", "|Note|Dur:Half|Pos:3", "",
-      "|Note|Dur:Half|Pos:4", E},
-     {H, "|Note|Dur:Half,Accent|Pos:0", "|Bar", "|Note|Dur:Half,Accent|Pos:2", "some text",
-      "|Note|Dur:Half,Accent|Pos:3", "", "|Note|Dur:Half,Accent|Pos:4", E}},
+     {H, "|Note|Dur:Half,Accent|Pos:0", "|Bar", Takes("|Note|Dur:Half|Pos:2", "|Note|Dur:Half,Accent|Pos:2"),
+      "some text", Takes("|Note|Dur:Half|Pos:3", "|Note|Dur:Half,Accent|Pos:3"), "",
+      Takes("|Note|Dur:Half|Pos:4", "|Note|Dur:Half,Accent|Pos:4"), E}},
     {"LeadingBarLine",
-     {H, "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", E},
-     {H, "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th,Staccato|Pos:1", E}},
+     {H, "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", Takes("|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:1"),
+      E}},
     // Lines 1 and 2 both bar lines: the first bar starts with the second one.
     {"TwoLeadingBarLines",
-     {H, "|Bar", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", E},
-     {H, "|Bar", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th,Staccato|Pos:1", E}},
+     {H, "|Bar", "|Bar", "|Note|Dur:4th,Staccato|Pos:0", "|Bar",
+      Takes("|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:1"), E}},
     {"ClosingBarLineIsTheLastLine",
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar"},
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar"}},
     // The clip ends inside a later bar of the first bar's length, without an
     // end line: its held lines still come out.
     {"ClipEndsInsideAHeldBar",
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Text|Text:\"x\""},
-     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th,Staccato|Pos:1", "|Text|Text:\"x\""}},
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", Takes("|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:1"),
+      "|Text|Text:\"x\""}},
     // The refusals of Copy Articulation.
-    {"OneLine", {H}, {}, {}, true},
-    {"NoClosingBarLine", {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", E}, {}, {}, true},
-    {"EmptyTypeInsideFirstBar", {H, "|Note|Dur:4th|Pos:0", "", "|Bar", "|Note|Dur:4th|Pos:1", E}, {}, {}, true},
+    {"OneLine",
+     {H}, true},
+    {"NoClosingBarLine",
+     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th|Pos:1", E}, true},
+    {"EmptyTypeInsideFirstBar",
+     {H, "|Note|Dur:4th|Pos:0", "", "|Bar", "|Note|Dur:4th|Pos:1", E}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Walks, CopyMarksTest, testing::ValuesIn(kMarksCases), MarksCaseName);
