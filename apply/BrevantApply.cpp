@@ -146,32 +146,46 @@ class HeldUntilChanged {
   bool holding_ = true;
 };
 
-int Run(brevant::Transformation transformation) {
-  brevant::LineReader in(brevant::FileHandle::StandardInput());
-  brevant::LineWriter out(brevant::FileHandle::StandardOutput());
-  const auto next = [&](std::string_view& line) { return in.Next(line); };
-  bool walked = false;
-  if (brevant::TellsWhyNothingChanged(transformation)) {
-    HeldUntilChanged result(out);
-    brevant::MarksTally tally;
-    walked = brevant::TransformationWalk(
-        transformation, next, [&](std::string_view line, brevant::LineFate fate) { result.Put(line, fate); }, &tally);
-    if (walked && result.holding()) {
-      out.WriteLine(brevant::WhyNothingChanged(transformation, tally));
-      out.Close();
-      return kNothingChanged;
-    }
-    result.Release();
-  } else {
-    walked = brevant::TransformationWalk(transformation, next,
-                                         [&](std::string_view line, brevant::LineFate) { out.WriteLine(line); });
-  }
-  if (!walked) {
-    ToStandardError(std::string(brevant::kNotEnoughBars) + "\r\n");
+bool NotEnoughBars() {
+  ToStandardError(std::string(brevant::kNotEnoughBars) + "\r\n");
+  return false;
+}
+
+// Copy Articulation: the result goes out as it comes.
+int Stream(brevant::LineReader& in, brevant::LineWriter& out) {
+  if (!brevant::ArticulationWalk([&](std::string_view& line) { return in.Next(line); },
+                                 [&](std::string_view line, brevant::LineFate) { out.WriteLine(line); })) {
+    NotEnoughBars();
     return 1;
   }
   out.Close();
   return 0;
+}
+
+// Copy Marks and Copy Marks and Slurs: the result, or why nothing changed.
+int StreamOrSayWhy(brevant::Transformation transformation, brevant::LineReader& in, brevant::LineWriter& out) {
+  HeldUntilChanged result(out);
+  brevant::MarksTally tally;
+  if (!brevant::TransformationWalk(
+          transformation, [&](std::string_view& line) { return in.Next(line); },
+          [&](std::string_view line, brevant::LineFate fate) { result.Put(line, fate); }, &tally)) {
+    NotEnoughBars();
+    return 1;
+  }
+  if (result.holding()) {
+    out.WriteLine(brevant::WhyNothingChanged(transformation, tally));
+    out.Close();
+    return kNothingChanged;
+  }
+  out.Close();
+  return 0;
+}
+
+int Run(brevant::Transformation transformation) {
+  brevant::LineReader in(brevant::FileHandle::StandardInput());
+  brevant::LineWriter out(brevant::FileHandle::StandardOutput());
+  return brevant::TellsWhyNothingChanged(transformation) ? StreamOrSayWhy(transformation, in, out)
+                                                          : Stream(in, out);
 }
 
 }  // namespace
