@@ -133,6 +133,8 @@ class HeldUntilChanged {
   }
   // Every line so far was kept, and is held.
   bool holding() const { return holding_; }
+
+ private:
   void Release() {
     if (!holding_) return;
     out_.Write(held_);
@@ -140,16 +142,12 @@ class HeldUntilChanged {
     holding_ = false;
   }
 
- private:
   brevant::LineWriter& out_;
   std::string held_;
   bool holding_ = true;
 };
 
-bool NotEnoughBars() {
-  ToStandardError(std::string(brevant::kNotEnoughBars) + "\r\n");
-  return false;
-}
+void NotEnoughBars() { ToStandardError(std::string(brevant::kNotEnoughBars) + "\r\n"); }
 
 // Copy Articulation: the result goes out as it comes.
 int Stream(brevant::LineReader& in, brevant::LineWriter& out) {

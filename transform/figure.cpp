@@ -94,17 +94,6 @@ TimedFields FindTimedFields(std::string_view line, std::size_t type_end, ObjectK
 // ---------------------------------------------------------------------------
 // The tokens of a "Dur" value.
 
-// Calls `take` with each comma-separated token of `value`, empty ones too.
-template <class Take>
-void ForEachToken(std::string_view value, Take&& take) {
-  for (std::size_t begin = 0;;) {
-    const std::size_t comma = FindOrEnd(value, ',', begin);
-    take(value.substr(begin, comma - begin));
-    if (comma == value.size()) return;
-    begin = comma + 1;
-  }
-}
-
 enum class TokenKind { kEmpty, kMark, kSlur, kNoteValue, kDotted, kDoubleDotted, kTriplet, kGrace };
 
 struct Token {
@@ -254,10 +243,7 @@ bool HasTie(std::string_view value) { return FindOrEnd(value, '^') != value.size
 
 }  // namespace
 
-bool IsRhythmToken(std::string_view token) {
-  const TokenKind kind = Classify(token).kind;
-  return kind != TokenKind::kMark && kind != TokenKind::kSlur && kind != TokenKind::kEmpty;
-}
+bool IsMark(std::string_view token) { return Classify(token).kind == TokenKind::kMark; }
 
 bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
 
@@ -366,11 +352,12 @@ void ClipReader::Peek(std::string_view line, std::size_t type_end, ObjectKind ki
   object.slur = dur.slur;
   object.dur = fields.dur.found ? ValueOf(line, fields.dur) : std::string_view();
   object.pos = fields.pos.found ? ValueOf(line, fields.pos) : std::string_view();
+  object.pos2 = fields.pos2.found ? ValueOf(line, fields.pos2) : std::string_view();
   object.place = {onset_, object.duration.grace ? graces_ : UINT32_MAX};
   // Ties, by a position's number whatever its accidental.
   object.tied_into = TiedInto(object.pos);
   object.tied_onward = HasTie(object.pos);
-  object.tied_on_in_pos2 = fields.pos2.found && HasTie(ValueOf(line, fields.pos2));
+  object.tied_on_in_pos2 = HasTie(object.pos2);
 }
 
 void ClipReader::ReadTimed(std::string_view line, std::size_t type_end, ObjectKind kind, TimedObject& object) {
@@ -391,7 +378,7 @@ void ClipReader::ReadTimed(std::string_view line, std::size_t type_end, ObjectKi
     return true;
   };
   if (object.tied_onward) ForEachPosition(object.pos, onward);
-  if (object.tied_on_in_pos2) ForEachPosition(FieldValue(line, type_end, "Pos2"), onward);
+  if (object.tied_on_in_pos2) ForEachPosition(object.pos2, onward);
   slur_ = object.slur;
 }
 

@@ -38,9 +38,25 @@ struct FieldSpan {
   std::size_t end = 0;
 };
 
-// True for the tokens of a "Dur" value that make the rhythm: the note values
-// Whole to 64th, Dotted, DblDotted, the three Triplet tokens and Grace.
-bool IsRhythmToken(std::string_view token);
+// Calls `take` with each comma-separated item of a value, empty ones too:
+// the tokens of a "Dur" value, the positions of a "Pos" value.
+template <class Take>
+void ForEachToken(std::string_view value, Take&& take) {
+  for (std::size_t begin = 0;;) {
+    // Items are a few characters long: a plain loop finds their ends sooner
+    // than a library search.
+    std::size_t comma = begin;
+    while (comma < value.size() && value[comma] != ',') ++comma;
+    take(value.substr(begin, comma - begin));
+    if (comma == value.size()) return;
+    begin = comma + 1;
+  }
+}
+
+// A mark: a token of a "Dur" value that is neither rhythm (the note values
+// Whole to 64th, Dotted, DblDotted, the three Triplet tokens, Grace) nor
+// "Slur", nor empty.
+bool IsMark(std::string_view token);
 // The marks that shorten a note.
 bool IsStaccato(std::string_view token);
 
@@ -104,7 +120,7 @@ struct TimedObject {
   bool tied_into = false;     // a position of its "Pos" is tied in the object before it
   bool tied_onward = false;   // a position of its "Pos" is tied onward
   bool tied_on_in_pos2 = false;  // a position of its "Pos2" is tied onward
-  std::string_view dur, pos;  // its "Dur" and "Pos" values, while its line is held
+  std::string_view dur, pos, pos2;  // its "Dur", "Pos" and "Pos2" values, while its line is held
 
   // A rest chord is a rest that holds the pitches of a second voice.
   bool rest() const { return kind == ObjectKind::kRest || kind == ObjectKind::kRestChord; }

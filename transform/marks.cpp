@@ -218,6 +218,12 @@ bool AllSlursFit(const FirstBar& first, const LaterBar& bar, const NextStart& ne
   });
 }
 
+// The first bar's last slur goes on over its bar line.
+bool HasSlurOverBarLine(const FirstBar& first) {
+  return first.variant == MarksVariant::kMarksAndSlurs && !first.slurs.empty() &&
+         first.slurs.back().end == first.objects.size();
+}
+
 bool InSlurRun(const FirstBar& first, std::size_t at) {
   return std::any_of(first.slurs.begin(), first.slurs.end(),
                      [&](const Slur& slur) { return slur.first <= at && at < slur.end; });
@@ -251,7 +257,7 @@ Decision Decide(const FirstBar& first, const LaterBar& bar, const NextStart& nex
   decision.span_end = span.end;
   decision.later_begin = facing.later_begin;
   decision.no_staccato = LeavesOutStaccato(first, bar);
-  decision.slur_over_bar_line = with_slurs && !first.slurs.empty() && first.slurs.back().end == first.objects.size();
+  decision.slur_over_bar_line = HasSlurOverBarLine(first);
   return decision;
 }
 
@@ -297,14 +303,11 @@ BarOutcome TalliedOutcome(const FirstBar& first, const LaterBar& bar, const Deci
 // staccato and staccatissimo out.
 std::string MarksOf(std::string_view dur, bool with_staccato) {
   std::string marks;
-  for (std::size_t begin = 0; begin <= dur.size();) {
-    const std::size_t end = std::min(dur.find(',', begin), dur.size());
-    const std::string_view token = dur.substr(begin, end - begin);
-    begin = end + 1;
-    if (token.empty() || token == "Slur" || IsRhythmToken(token) || (!with_staccato && IsStaccato(token))) continue;
+  ForEachToken(dur, [&](std::string_view token) {
+    if (!IsMark(token) || (!with_staccato && IsStaccato(token))) return;
     if (!marks.empty()) marks += ',';
     marks += token;
-  }
+  });
   return marks;
 }
 
@@ -371,14 +374,10 @@ void AppendDur(std::string& out, std::string_view own, const Given& given) {
   };
   const bool empty_tokens =
       own.empty() || own.front() == ',' || own.back() == ',' || own.find(",,") != std::string_view::npos;
-  if (!empty_tokens) {
-    put(own);
+  if (empty_tokens) {
+    ForEachToken(own, put);
   } else {
-    for (std::size_t begin = 0; begin <= own.size();) {
-      const std::size_t end = std::min(own.find(',', begin), own.size());
-      put(own.substr(begin, end - begin));
-      begin = end + 1;
-    }
+    put(own);
   }
   put(given.marks);
   if (given.slur) put("Slur");
@@ -448,10 +447,7 @@ class MarksCopier::Walk {
   void ReadBar(HeldBar& held);
   // A slur of the first bar goes over its bar line, so a later bar waits for
   // the first timed object of the bar after it.
-  bool WaitsForNextBar() const {
-    return first_.variant == MarksVariant::kMarksAndSlurs && !first_.slurs.empty() &&
-           first_.slurs.back().end == first_.objects.size();
-  }
+  bool WaitsForNextBar() const { return HasSlurOverBarLine(first_); }
   void Complete(ObjectKind closing);
   void DecidePending(const NextStart& next);
   // Counts what became of a held bar.
@@ -474,8 +470,6 @@ class MarksCopier::Walk {
   bool slur_ends_on_next_ = false;  // a slur was copied onto the next timed object
   TimedObject passing_object_;
   MarksTally tally_;
-  bool closed_bars_ = false;         // a later bar that a bar line closes came,
-  bool closed_bars_longer_ = true;   // and each was longer than the first bar
   std::vector<ReadyLine> ready_;
   std::deque<std::string> changed_;  // the changed lines of ready_; a deque keeps them in place
   std::size_t changed_used_ = 0;
@@ -609,10 +603,9 @@ void MarksCopier::Walk::Tally(const HeldBar& held, const Decision& decision, boo
   tally_.changed = tally_.changed || changed;
   if (changed && PedalLeavesOutAStaccato(first_, bar, decision)) ++tally_.staccato_left_out;
   if (held.closed && !bar.objects.empty() && outcome != BarOutcome::kTooLong) {
-    closed_bars_ = true;
-    closed_bars_longer_ = closed_bars_longer_ && bar.readable && bar.length > first_.length;
+    ++tally_.closed_bars;
+    if (bar.readable && bar.length > first_.length) ++tally_.closed_bars_longer;
   }
-  tally_.first_bar_shorter = first_.readable && closed_bars_ && closed_bars_longer_;
 }
 
 std::string_view MarksCopier::Walk::ChangedLine(std::string_view line, std::string_view dur, const Given& given) {

@@ -102,11 +102,14 @@ struct MarksTally {
   std::size_t bars[kBarOutcomes] = {};  // later bars by outcome
   std::size_t staccato_left_out = 0;    // of the bars that took marks, those under the pedal
   bool changed = false;                 // a line changed
-  // The first bar is shorter than every later bar that a bar line closes,
-  // and there is one: the selection starts inside a bar.
-  bool first_bar_shorter = false;
+  // The later bars with notes that a bar line closes, and of them those
+  // longer than the first bar.
+  std::size_t closed_bars = 0, closed_bars_longer = 0;
 
   std::size_t of(BarOutcome outcome) const { return bars[static_cast<std::size_t>(outcome)]; }
+  // The first bar is shorter than every later bar that a bar line closes,
+  // and there is one: the selection starts inside a bar.
+  bool first_bar_shorter() const { return closed_bars > 0 && closed_bars_longer == closed_bars; }
 };
 
 // The walk through the later bars that puts the first bar's marks on. Take

@@ -72,7 +72,7 @@ std::string NothingCopiedReport(std::string_view title, MarksVariant variant, co
       why = variant == MarksVariant::kMarks ? "The first bar has no marks." : "The first bar has no marks and no slurs.";
       break;
     case MarksTally::FirstBar::kHasMarks:
-      why = tally.first_bar_shorter ? "The first bar is shorter than the bars after it: select from a bar line."
+      why = tally.first_bar_shorter() ? "The first bar is shorter than the bars after it: select from a bar line."
                                     : Counts(tally);
       break;
   }
