@@ -3,9 +3,11 @@
 # client size (400 x 320 at 96 pixels per inch) and its layout: button face
 # around the controls, the text area where it belongs.
 # Usage: screenshot.sh BrevantApp.exe window_probe.exe CLIP OUT_DIR [DOCS_PNG [OPTION]]
-# With BREVANT_UPDATE_SCREENSHOT=1 the picture is also copied to DOCS_PNG;
-# otherwise DOCS_PNG, when given, must have the fresh picture's size. OPTION
-# goes to the editor after its two file names, as the launcher passes it.
+# DOCS_PNG, when given, is the picture of the window in docs/: the fresh
+# picture must match it pixel for pixel (the window opens with the focus on
+# its button, so no blinking caret is drawn). With BREVANT_UPDATE_SCREENSHOT=1
+# the fresh picture is copied to DOCS_PNG instead. OPTION goes to the editor
+# after its two file names, as the launcher passes it.
 set -u
 editor=$1 probe=$2 clip=$3 out=$4 docs=${5:-} option=${6:-}
 here=$(cd "$(dirname "$0")/../wine" && pwd)
@@ -61,9 +63,14 @@ if [ "${BREVANT_UPDATE_SCREENSHOT:-}" = 1 ] && [ -n "$docs" ]; then
   cp "$out/window.png" "$docs"
   echo "updated $docs"
 elif [ -n "$docs" ]; then
-  [ -f "$docs" ] || fail "$docs is missing"
+  redraw="to redraw it on purpose, run the test with BREVANT_UPDATE_SCREENSHOT=1, e.g.
+  BREVANT_UPDATE_SCREENSHOT=1 tests/wine/session build/wine ctest --test-dir build/win64 -R editor_screenshot"
+  [ -f "$docs" ] || fail "$docs is missing; $redraw"
   dsize=$(identify -format '%wx%h' "$docs")
-  [ "$dsize" = "$wsize" ] || fail "$docs is $dsize, the window $wsize"
+  [ "$dsize" = "$wsize" ] || fail "$docs is $dsize, the window $wsize; $redraw"
+  # The number of pixels that differ ("AE"), on standard error.
+  differ=$(compare -metric AE "$docs" "$out/window.png" "$out/difference.png" 2>&1 >/dev/null)
+  [ "$differ" = 0 ] || fail "the window differs from $docs in $differ pixels (see $out/window.png, the differences marked in $out/difference.png); $redraw"
 fi
 
 timeout 60 "$here/wine-run" "$probe" close || fail "the window did not close"
