@@ -62,7 +62,7 @@ std::string Paragraph(std::string_view head, std::string_view text) {
     const std::string_view word = text.substr(at, end - at);
     at = end + 1;
     if (!first && lines.size() - line_start + 1 + word.size() > kWidth) {
-      lines += "\r\n";
+      lines += brevant::kLineEnd;
       line_start = lines.size();
       lines.append(head.size(), ' ');
     } else if (!first) {
@@ -71,7 +71,7 @@ std::string Paragraph(std::string_view head, std::string_view text) {
     lines += word;
     first = false;
   }
-  return lines + "\r\n";
+  return lines.append(brevant::kLineEnd);
 }
 
 // The usage, from the tools' table: each option with the title of its tool
@@ -79,34 +79,31 @@ std::string Paragraph(std::string_view head, std::string_view text) {
 std::string Usage() {
   const std::string by_name = std::string(brevant::kCopyByName) + "NAME";
   std::size_t column = by_name.size();
-  std::string options, names;
+  std::string options;
+  std::vector<std::string> names;
   for (const Tool& tool : kTools) {
     column = std::max(column, tool.option.size());
     if (!tool.option.empty()) options.append(tool.option).append(" | ");
-    names.append(names.empty() ? "" : &tool == std::end(kTools) - 1 ? " or " : ", ").append(tool.name);
+    names.emplace_back(tool.name);
   }
   const auto head = [&](std::string_view option) {
     return "  " + std::string(option).append(column + 2 - option.size(), ' ');
   };
-  std::string usage = "Usage: BrevantApply [" + options + by_name + "] < clip.txt > result.txt\r\n";
+  std::string usage;
+  brevant::AppendLine(usage, "Usage: BrevantApply [" + options + by_name + "] < clip.txt > result.txt");
   for (const Tool& tool : kTools) {
     const std::string text = std::string(tool.title) + ": " + WhatItDoes(tool.transformation);
     usage += Paragraph(tool.option.empty() ? "" : head(tool.option), text);
   }
-  usage += Paragraph(head(by_name), "the same by name: " + names + ".");
+  usage += Paragraph(head(by_name), "the same by name: " + brevant::ListOf(names, " or ") + ".");
   return usage + Paragraph("", "Exit code 0 on success; 99 when " + std::string(brevant::OptionOf(Transformation::kCopyMarks)) +
                                    " or " + std::string(brevant::OptionOf(Transformation::kCopyMarksAndSlurs)) +
                                    " changes nothing, and one line on standard output says why; 1 on \"" +
                                    std::string(brevant::kNotEnoughBars) + "\", a file error or a wrong option.");
 }
 
-void ToStandardError(std::string_view text) {
-  try {
-    brevant::FileHandle::StandardError().Write(text.data(), text.size());
-  } catch (const brevant::IoError&) {
-    // Nowhere left to report to; the exit code still tells.
-  }
-}
+// What this program says before each failure line.
+constexpr std::string_view kSelf = "BrevantApply: ";
 
 // The exit code that has the host show standard output and change nothing.
 constexpr int kNothingChanged = 99;
@@ -124,8 +121,9 @@ class HeldUntilChanged {
   // lines are never copied, and it is touched only as they come.
   explicit HeldUntilChanged(brevant::LineWriter& out) : out_(out) { held_.reserve(kMostHeldUnchanged); }
   void Put(std::string_view line, brevant::LineFate fate) {
-    if (holding_ && fate == brevant::LineFate::kKept && held_.size() + line.size() + 2 <= kMostHeldUnchanged) {
-      held_.append(line).append("\r\n");
+    if (holding_ && fate == brevant::LineFate::kKept &&
+        held_.size() + line.size() + brevant::kLineEnd.size() <= kMostHeldUnchanged) {
+      brevant::AppendLine(held_, line);
       return;
     }
     Release();
@@ -147,7 +145,7 @@ class HeldUntilChanged {
   bool holding_ = true;
 };
 
-void NotEnoughBars() { ToStandardError(std::string(brevant::kNotEnoughBars) + "\r\n"); }
+void NotEnoughBars() { brevant::WriteErrorLine({brevant::kNotEnoughBars}); }
 
 // Copy Articulation: the result goes out as it comes.
 int Stream(brevant::LineReader& in, brevant::LineWriter& out) {
@@ -199,15 +197,15 @@ int main(int argc, char** argv) {
   }
   const brevant::OptionChoice choice = brevant::ChooseTransformation(std::vector<std::string>(argv + 1, argv + argc));
   if (!choice.ok()) {
-    ToStandardError("BrevantApply: " + choice.error + " --help alone prints the usage.\r\n");
+    brevant::WriteErrorLine({kSelf, choice.error, " --help alone prints the usage."});
     return 1;
   }
   try {
     return Run(choice.transformation);
   } catch (const brevant::IoError& error) {
-    ToStandardError("BrevantApply: " + brevant::AsSentence(error.what()) + "\r\n");
+    brevant::WriteErrorLine({kSelf, brevant::AsSentence(error.what())});
   } catch (const std::bad_alloc&) {
-    ToStandardError("BrevantApply: Out of memory.\r\n");
+    brevant::WriteErrorLine({kSelf, brevant::kOutOfMemory});
   }
   return 1;
 }

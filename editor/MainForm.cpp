@@ -11,8 +11,8 @@
 
 using brevant::TextLines;
 using winlayer::Application;
-using winlayer::ParamCount;
-using winlayer::ParamStr;
+using winsys::ParamCount;
+using winsys::ParamStr;
 
 std::unique_ptr<TMain> Main;
 
@@ -37,7 +37,7 @@ std::wstring OutputFile() { return ParamStr(2); }
 // The options follow the two file names; any other argument means nothing
 // here.
 brevant::OptionChoice ChosenTransformation() {
-  return brevant::ChooseTransformation(winlayer::AnsiArguments(3), brevant::OtherArguments::kIgnored);
+  return brevant::ChooseTransformation(winsys::AnsiArguments(3), brevant::OtherArguments::kIgnored);
 }
 
 // The end of a hand-off: the input file goes, which tells the launcher at
@@ -98,10 +98,7 @@ void TMain::FormCreate() {
   try {
     brevant::LineReader in(brevant::FileHandle::OpenForReading(InputFile()));
     std::string_view line;
-    while (in.Next(line)) {
-      text.append(line);
-      text.append("\r\n");
-    }
+    while (in.Next(line)) brevant::AppendLine(text, line);
     in.Close();
   } catch (...) {
     Memo1.SetText(text);
@@ -125,10 +122,7 @@ void TMain::CopyButtonClick() {
   brevant::MarksTally tally;
   const bool walked = brevant::TransformationWalk(
       transformation_, [&](std::string_view& line) { return lines.Next(line); },
-      [&](std::string_view line, brevant::LineFate) {
-        result.append(line);
-        result.append("\r\n");
-      },
+      [&](std::string_view line, brevant::LineFate) { brevant::AppendLine(result, line); },
       &tally);
   if (!walked) {
     ShowError(brevant::kNotEnoughBars);

@@ -9,9 +9,11 @@
 //      "Cannot execute program <path>";
 //   2. the exchange folder, for the whole run, is the folder of this
 //      executable, or when that cannot be written (as under Program Files)
-//      "%LOCALAPPDATA%\Brevant\", else "%TEMP%\Brevant\", made when missing;
-//   3. there the run takes a lock, so two launchers never share a folder, and
-//      creates "BV_INPUT.$$$", before it deletes anything anywhere;
+//      "%LOCALAPPDATA%\Brevant\", else "%TEMP%\Brevant\": the folders it
+//      may fall back on are named;
+//   3. in the first that can be written (a fallback folder is made when
+//      missing) the run takes a lock, so two launchers never share a folder,
+//      and creates "BV_INPUT.$$$", before it deletes anything anywhere;
 //   4. a result left from an earlier run is deleted, and must be gone;
 //   5. the clip is copied line by line into "BV_INPUT.$$$";
 //   6. the editor is started on "BV_INPUT.$$$ BV_OUTPUT.$$$" in that folder,
@@ -29,12 +31,12 @@
 // Other programs (virus scanners, indexers) may hold an exchange file for a
 // moment; every operation on one waits that out for up to 2 s (textfile.h).
 //
-// The arguments, split by the editor's rule (ownprocess.h), choose the
-// transformation (transformation.h); before any of that, an argument that is
-// no option of it, or two that contradict each other, end the run with a
-// one-line explanation and exit code 1, and no file is touched. Paths are
-// wide, so folders outside the ANSI code page work; the bytes of the clip
-// are never converted. Messages go to standard output, and those
+// The arguments (ownprocess.h) choose the transformation (transformation.h);
+// before any of that, an argument that is no option of it (an empty one too,
+// unless only empty ones follow it), or two that contradict each other, end
+// the run with a one-line explanation and exit code 1, and no file is
+// touched. Paths are wide, so folders outside the ANSI code page work; the
+// bytes of the clip are never converted. Messages go to standard output, and those
 // that explain an exit code 1 other than a cancel go to standard error too,
 // which is what the host shows the user then.
 #include <windows.h>
@@ -46,6 +48,7 @@
 #include <string_view>
 #include <vector>
 
+#include "handle.h"
 #include "ownprocess.h"
 #include "textfile.h"
 #include "transformation.h"
@@ -56,7 +59,8 @@ using brevant::FileHandle;
 using brevant::IoError;
 using brevant::LineReader;
 using brevant::LineWriter;
-using winlayer::Ansi;
+using winsys::Ansi;
+using winsys::Handle;
 
 constexpr wchar_t kFallbackName[] = L"Brevant\\";  // in LOCALAPPDATA or TEMP
 constexpr wchar_t kEditorName[] = L"BrevantApp.exe";
@@ -119,14 +123,14 @@ std::wstring WithBackslash(std::wstring_view folder) {
   return path;
 }
 
-// Where a run exchanges its files when the launcher's own folder cannot be
-// written, in the order they are tried: this user's application data, then
-// the temporary folder. Each ends in a backslash.
+// Step 2: where a run exchanges its files when the launcher's own folder
+// cannot be written, in the order they are tried: this user's application
+// data, then the temporary folder. Each ends in a backslash.
 std::vector<std::wstring> FallbackFolders() {
   std::vector<std::wstring> folders;
-  const std::wstring local = winlayer::EnvironmentValue(L"LOCALAPPDATA");
+  const std::wstring local = winsys::EnvironmentValue(L"LOCALAPPDATA");
   if (IsAbsolute(local)) folders.push_back(WithBackslash(local) + kFallbackName);
-  const std::wstring temp = winlayer::TempFolder();
+  const std::wstring temp = winsys::TempFolder();
   if (!temp.empty()) folders.push_back(WithBackslash(temp) + kFallbackName);
   return folders;
 }
@@ -145,33 +149,18 @@ bool CannotBeWritten(const IoError& error) {
   return error.code() == ERROR_ACCESS_DENIED || error.code() == ERROR_WRITE_PROTECT;
 }
 
-// Holds the exchange folder for this run. The lock file is opened with no
+// Holds the exchange folder for this run: the lock file, opened with no
 // sharing and deleted when its handle closes, so the system lets it go even
-// when this process is killed: it can never be left stale.
-class FolderLock {
- public:
-  // Empty when another run holds the folder.
-  static std::optional<FolderLock> Take(const std::wstring& path) {
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                                nullptr);
-    if (handle != INVALID_HANDLE_VALUE) return FolderLock(handle);
-    const DWORD error = GetLastError();
-    if (error == ERROR_SHARING_VIOLATION) return std::nullopt;
-    throw IoError(static_cast<int>(error));
-  }
-  FolderLock(FolderLock&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  FolderLock& operator=(FolderLock&&) = delete;
-  ~FolderLock() {
-    if (handle_ != nullptr) CloseHandle(handle_);
-  }
-
- private:
-  explicit FolderLock(HANDLE handle) : handle_(handle) {}
-  HANDLE handle_;
-};
+// when this process is killed: it can never be left stale. Empty when another
+// run holds the folder.
+std::optional<Handle> TakeLock(const std::wstring& path) {
+  Handle lock(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  if (lock) return lock;
+  const DWORD error = GetLastError();
+  if (error == ERROR_SHARING_VIOLATION) return std::nullopt;
+  throw IoError(static_cast<int>(error));
+}
 
 // The editor's process, in a job that ends it when this launcher ends for
 // any reason (the launcher holds the job's only handle, and the system closes
@@ -179,54 +168,48 @@ class FolderLock {
 // of an old run can ever answer a later one.
 class Process {
  public:
-  Process(HANDLE process, HANDLE job) : process_(process), job_(job) {}
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-  ~Process() {
-    CloseHandle(process_);
-    if (job_ != nullptr) CloseHandle(job_);
-  }
+  Process(Handle process, Handle job) : process_(std::move(process)), job_(std::move(job)) {}
   // Waits until the process ends, at most `ms`; true when it has ended.
-  bool WaitForEnd(DWORD ms) const { return WaitForSingleObject(process_, ms) == WAIT_OBJECT_0; }
+  bool WaitForEnd(DWORD ms) const { return WaitForSingleObject(process_.get(), ms) == WAIT_OBJECT_0; }
   // The exit code of the ended process.
   DWORD ExitCode() const {
     DWORD code = STILL_ACTIVE;
-    GetExitCodeProcess(process_, &code);
+    GetExitCodeProcess(process_.get(), &code);
     return code;
   }
 
  private:
-  HANDLE process_;
-  HANDLE job_;
+  Handle process_;
+  Handle job_;  // none when the system made no job
 };
 
-// Steps 2 and 3 in one folder: this run holds it, with its lock taken and its
-// input exchange file created and still open; without a lock another run
-// holds it.
+// Step 3 in one folder: this run holds it, with its lock taken and its input
+// exchange file created and still open; without a lock another run holds it.
 struct Claim {
   Exchange exchange;
-  std::optional<FolderLock> lock;
+  std::optional<Handle> lock;
   std::optional<FileHandle> input;
 };
 
 Claim ClaimFolder(std::wstring_view folder, const std::wstring& editor) {
   Exchange exchange = ExchangeIn(folder, editor);
-  std::optional<FolderLock> lock = FolderLock::Take(exchange.lock);
+  std::optional<Handle> lock = TakeLock(exchange.lock);
   if (!lock) return {std::move(exchange), std::nullopt, std::nullopt};
   FileHandle input = FileHandle::CreateForWriting(exchange.input);
   return {std::move(exchange), std::move(lock), std::move(input)};
 }
 
-// Steps 2 and 3: the launcher's own folder, or when it cannot be written the
-// first fallback folder that can. A folder that is given up keeps nothing of
-// this run, its lock included. When none can be written, the own folder's
-// error stands; any other error ends the search at once.
-Claim ClaimExchange(std::wstring_view own_folder, const std::wstring& editor) {
+// Step 3: the launcher's own folder, or when it cannot be written the first
+// of the fallback folders of step 2 that can. A folder that is given up keeps
+// nothing of this run, its lock included. When none can be written, the own
+// folder's error stands; any other error ends the search at once.
+Claim ClaimExchange(std::wstring_view own_folder, const std::vector<std::wstring>& fallbacks,
+                    const std::wstring& editor) {
   try {
     return ClaimFolder(own_folder, editor);
   } catch (const IoError& own_error) {
     if (!CannotBeWritten(own_error)) throw;
-    for (const std::wstring& folder : FallbackFolders()) {
+    for (const std::wstring& folder : fallbacks) {
       if (!FolderReady(folder)) continue;
       try {
         return ClaimFolder(folder, editor);
@@ -259,17 +242,14 @@ void CopyClip(FileHandle input) {
   file.Close();
 }
 
-// A job whose processes the system ends when its last handle closes; null
+// A job whose processes the system ends when its last handle closes; none
 // when the system makes none.
-HANDLE KillOnCloseJob() {
-  HANDLE job = CreateJobObjectW(nullptr, nullptr);
-  if (job == nullptr) return nullptr;
+Handle KillOnCloseJob() {
+  Handle job(CreateJobObjectW(nullptr, nullptr));
+  if (!job) return job;
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
-    CloseHandle(job);
-    return nullptr;
-  }
+  if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) job.reset();
   return job;
 }
 
@@ -295,17 +275,15 @@ std::optional<Process> StartEditor(const Exchange& exchange, const std::wstring&
                       exchange.folder.empty() ? nullptr : exchange.folder.c_str(), &startup, &started)) {
     return std::nullopt;
   }
+  Handle process(started.hProcess);
+  const Handle thread(started.hThread);
   // Without a job (a system that makes none, or that does not nest this
   // launcher's job in the host's) the editor still runs.
-  HANDLE job = KillOnCloseJob();
-  if (job != nullptr && !AssignProcessToJobObject(job, started.hProcess)) {
-    CloseHandle(job);
-    job = nullptr;
-  }
+  Handle job = KillOnCloseJob();
+  if (job && !AssignProcessToJobObject(job.get(), process.get())) job.reset();
   AllowSetForegroundWindow(started.dwProcessId);
-  ResumeThread(started.hThread);
-  CloseHandle(started.hThread);
-  return std::optional<Process>(std::in_place, started.hProcess, job);
+  ResumeThread(thread.get());
+  return std::optional<Process>(std::in_place, std::move(process), std::move(job));
 }
 
 enum class Ending { kAccepted, kCancelled, kAbandoned };
@@ -340,11 +318,7 @@ void Relay(const Exchange& exchange, LineWriter& out) {
 // to the user, on standard error, which the host shows then, as well as on
 // standard output. Either still tells when the other fails.
 int Fail(LineWriter& out, std::string_view line) {
-  const std::string text = std::string(line) + "\r\n";
-  try {
-    FileHandle::StandardError().Write(text.data(), text.size());
-  } catch (const IoError&) {
-  }
+  brevant::WriteErrorLine({line});
   try {
     out.WriteLine(line);
     out.Close();
@@ -371,18 +345,20 @@ std::string FailureReport(std::string_view module, int step, std::string_view me
 }
 
 int Run() {
-  const std::wstring own_path = winlayer::OwnPath();
+  const std::wstring own_path = winsys::OwnPath();
   const std::wstring_view own_folder = FolderOf(own_path);
   const std::wstring editor = std::wstring(own_folder) + kEditorName;
   LineWriter out(FileHandle::StandardOutput());
-  int step = 0;  // before the first: the options
+  int step = 0;  // the step under way, for the failure report; 0: the options, before the first
   try {
-    const brevant::OptionChoice choice = brevant::ChooseTransformation(winlayer::AnsiArguments(1));
+    const brevant::OptionChoice choice = brevant::ChooseTransformation(winsys::AnsiOptions());
     if (!choice.ok()) return Fail(out, choice.error);
     step = 1;
     if (!Present(editor)) return Fail(out, CannotExecute(editor));
-    step = 3;  // step 2 takes each folder through step 3
-    Claim claim = ClaimExchange(own_folder, editor);
+    step = 2;
+    const std::vector<std::wstring> fallbacks = FallbackFolders();
+    step = 3;
+    Claim claim = ClaimExchange(own_folder, fallbacks, editor);
     const Exchange& exchange = claim.exchange;
     if (!claim.lock) return Fail(out, "Another hand-off is already running in " + Ansi(exchange.folder));
     step = 4;
@@ -429,9 +405,7 @@ int main() {
   try {
     code = Run();
   } catch (const std::bad_alloc&) {
-    const std::string_view text = "Out of memory.\r\n";
-    DWORD put = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
+    brevant::WriteErrorLine({brevant::kOutOfMemory});
   }
   return code;
 }

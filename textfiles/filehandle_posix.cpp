@@ -35,13 +35,13 @@ int CodeOf(int error) {
 FileHandle FileHandle::OpenForReading(const NativePath& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Raise();
-  return FileHandle(fd, true);
+  return FileHandle(OwnedHandle(fd), true);
 }
 
 FileHandle FileHandle::CreateForWriting(const NativePath& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) Raise();
-  return FileHandle(fd, true);
+  return FileHandle(OwnedHandle(fd), true);
 }
 
 // Nothing holds a file against deletion here.
@@ -50,49 +50,33 @@ int RemoveFile(const NativePath& path) {
   return CodeOf(errno);
 }
 
-FileHandle FileHandle::StandardInput() { return FileHandle(0, false); }
-FileHandle FileHandle::StandardOutput() { return FileHandle(1, false); }
-FileHandle FileHandle::StandardError() { return FileHandle(2, false); }
+FileHandle FileHandle::StandardInput() { return FileHandle(OwnedHandle(0), false); }
+FileHandle FileHandle::StandardOutput() { return FileHandle(OwnedHandle(1), false); }
+FileHandle FileHandle::StandardError() { return FileHandle(OwnedHandle(2), false); }
 
-FileHandle::FileHandle(FileHandle&& other) noexcept : handle_(other.handle_), owned_(other.owned_) {
-  other.handle_ = -1;
-  other.owned_ = false;
+void OwnedHandle::reset(int fd) noexcept {
+  const int old = std::exchange(fd_, fd);
+  if (old >= 0) ::close(old);
 }
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    Release();
-    handle_ = other.handle_;
-    owned_ = other.owned_;
-    other.handle_ = -1;
-    other.owned_ = false;
-  }
-  return *this;
+int OwnedHandle::Close() noexcept {
+  const int fd = release();
+  return fd < 0 || ::close(fd) == 0 ? 0 : CodeOf(errno);
 }
-
-FileHandle::~FileHandle() { Release(); }
-
-void FileHandle::Release() noexcept {
-  if (owned_ && handle_ >= 0) ::close(handle_);
-  handle_ = -1;
-  owned_ = false;
-}
-
-bool FileHandle::is_open() const { return handle_ >= 0; }
 
 std::size_t FileHandle::Read(char* data, std::size_t size) {
-  if (handle_ < 0) throw IoError(kFileNotOpen);
+  if (!is_open()) throw IoError(kFileNotOpen);
   for (;;) {
-    const ssize_t got = ::read(handle_, data, size);
+    const ssize_t got = ::read(handle_.get(), data, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) Raise();
   }
 }
 
 void FileHandle::Write(const char* data, std::size_t size) {
-  if (handle_ < 0) throw IoError(kFileNotOpen);
+  if (!is_open()) throw IoError(kFileNotOpen);
   while (size > 0) {
-    const ssize_t put = ::write(handle_, data, size);
+    const ssize_t put = ::write(handle_.get(), data, size);
     if (put < 0) {
       if (errno == EINTR) continue;
       Raise();
@@ -101,14 +85,6 @@ void FileHandle::Write(const char* data, std::size_t size) {
     data += put;
     size -= static_cast<std::size_t>(put);
   }
-}
-
-void FileHandle::Close() {
-  const int fd = handle_;
-  const bool owned = owned_;
-  handle_ = -1;
-  owned_ = false;
-  if (owned && fd >= 0 && ::close(fd) != 0) Raise();
 }
 
 }  // namespace brevant

@@ -15,7 +15,6 @@ namespace {
 constexpr DWORD kHoldStepMs = 20;
 
 [[noreturn]] void Raise(DWORD error) { throw IoError(static_cast<int>(error)); }
-[[noreturn]] void Raise() { Raise(GetLastError()); }
 
 // The time left for one operation to wait out a hold.
 class HoldWait {
@@ -59,11 +58,11 @@ bool Gone(const NativePath& path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-HANDLE Open(const NativePath& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+winsys::Handle Open(const NativePath& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
   HoldWait wait;
   for (;;) {
-    HANDLE handle = CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) return handle;
+    winsys::Handle handle(CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr));
+    if (handle) return handle;
     const DWORD error = GetLastError();
     if (!HeldByAnother(error, path) || !wait.Again()) Raise(error);
   }
@@ -96,35 +95,9 @@ FileHandle FileHandle::CreateForWriting(const NativePath& path) {
   return FileHandle(Open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL), true);
 }
 
-FileHandle FileHandle::StandardInput() { return FileHandle(GetStdHandle(STD_INPUT_HANDLE), false); }
-FileHandle FileHandle::StandardOutput() { return FileHandle(GetStdHandle(STD_OUTPUT_HANDLE), false); }
-FileHandle FileHandle::StandardError() { return FileHandle(GetStdHandle(STD_ERROR_HANDLE), false); }
-
-FileHandle::FileHandle(FileHandle&& other) noexcept : handle_(other.handle_), owned_(other.owned_) {
-  other.handle_ = nullptr;
-  other.owned_ = false;
-}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    Release();
-    handle_ = other.handle_;
-    owned_ = other.owned_;
-    other.handle_ = nullptr;
-    other.owned_ = false;
-  }
-  return *this;
-}
-
-FileHandle::~FileHandle() { Release(); }
-
-void FileHandle::Release() noexcept {
-  if (owned_ && is_open()) CloseHandle(handle_);
-  handle_ = nullptr;
-  owned_ = false;
-}
-
-bool FileHandle::is_open() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+FileHandle FileHandle::StandardInput() { return FileHandle(winsys::Handle(GetStdHandle(STD_INPUT_HANDLE)), false); }
+FileHandle FileHandle::StandardOutput() { return FileHandle(winsys::Handle(GetStdHandle(STD_OUTPUT_HANDLE)), false); }
+FileHandle FileHandle::StandardError() { return FileHandle(winsys::Handle(GetStdHandle(STD_ERROR_HANDLE)), false); }
 
 // A range that another process has locked is waited for as a hold.
 std::size_t FileHandle::Read(char* data, std::size_t size) {
@@ -132,7 +105,7 @@ std::size_t FileHandle::Read(char* data, std::size_t size) {
   DWORD got = 0;
   const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
   HoldWait wait;
-  while (!ReadFile(handle_, data, want, &got, nullptr)) {
+  while (!ReadFile(handle_.get(), data, want, &got, nullptr)) {
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE) return 0;
     if (error != ERROR_LOCK_VIOLATION || !wait.Again()) Raise(error);
@@ -146,7 +119,7 @@ void FileHandle::Write(const char* data, std::size_t size) {
     const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     DWORD put = 0;
     HoldWait wait;
-    while (!WriteFile(handle_, data, want, &put, nullptr)) {
+    while (!WriteFile(handle_.get(), data, want, &put, nullptr)) {
       const DWORD error = GetLastError();
       if (error != ERROR_LOCK_VIOLATION || !wait.Again()) Raise(error);
     }
@@ -154,14 +127,6 @@ void FileHandle::Write(const char* data, std::size_t size) {
     data += put;
     size -= put;
   }
-}
-
-void FileHandle::Close() {
-  HANDLE handle = handle_;
-  const bool owned = owned_;
-  handle_ = nullptr;
-  owned_ = false;
-  if (owned && handle != nullptr && handle != INVALID_HANDLE_VALUE && !CloseHandle(handle)) Raise();
 }
 
 }  // namespace brevant

@@ -14,6 +14,9 @@ namespace brevant {
 inline constexpr int kDiskFull = 101;
 inline constexpr int kFileNotOpen = 103;
 
+// What every program says when memory runs out.
+inline constexpr std::string_view kOutOfMemory = "Out of memory.";
+
 // "File not found", "File access denied", ..., "I/O error <code>".
 std::string IoErrorMessage(int code);
 

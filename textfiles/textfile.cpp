@@ -71,6 +71,44 @@ bool TextLines::Next(std::string_view& line) {
   return true;
 }
 
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : handle_(std::move(other.handle_)), owned_(std::exchange(other.owned_, false)) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    Release();
+    handle_.reset(other.handle_.release());
+    owned_ = std::exchange(other.owned_, false);
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() { Release(); }
+
+void FileHandle::Release() noexcept {
+  if (!owned_) handle_.release();
+  handle_.reset();
+  owned_ = false;
+}
+
+void FileHandle::Close() {
+  if (!std::exchange(owned_, false)) {
+    handle_.release();
+    return;
+  }
+  if (const int error = handle_.Close(); error != 0) throw IoError(error);
+}
+
+void WriteErrorLine(std::initializer_list<std::string_view> parts) noexcept {
+  try {
+    FileHandle error = FileHandle::StandardError();
+    for (const std::string_view part : parts) error.Write(part.data(), part.size());
+    error.Write(kLineEnd.data(), kLineEnd.size());
+  } catch (...) {
+    // Nowhere left to report to.
+  }
+}
+
 LineWriter::LineWriter(FileHandle file, std::size_t buffer_size)
     : file_(std::move(file)), buffer_(buffer_size) {}
 
@@ -88,7 +126,7 @@ void LineWriter::Write(std::string_view bytes) {
 
 void LineWriter::WriteLineAcross(std::string_view line) {
   Write(line);
-  Write("\r\n");
+  Write(kLineEnd);
 }
 
 void LineWriter::Flush() {

@@ -16,11 +16,17 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ioerror.h"
+
+#ifdef _WIN32
+#include "handle.h"
+#endif
 
 namespace brevant {
 
@@ -41,6 +47,32 @@ inline constexpr unsigned kHoldWaitMs = 2000;
 // it is gone, else the system's error code, after waiting out another
 // process's hold as above (a deletion still pending then is "access denied").
 int RemoveFile(const NativePath& path);
+
+// What a file handle owns: on Windows a HANDLE, in the one owner of one.
+#ifdef _WIN32
+using OwnedHandle = winsys::Handle;
+#else
+// The owner of a file descriptor, as winsys::Handle is of a HANDLE: it
+// closes the descriptor it holds when destroyed or reset.
+class OwnedHandle {
+ public:
+  OwnedHandle() = default;
+  explicit OwnedHandle(int fd) noexcept : fd_(fd) {}
+  OwnedHandle(OwnedHandle&& other) noexcept : fd_(other.release()) {}
+  OwnedHandle& operator=(OwnedHandle&&) = delete;
+  ~OwnedHandle() { reset(); }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() noexcept { return std::exchange(fd_, -1); }
+  // Closes the descriptor held, if any, and holds `fd` instead.
+  void reset(int fd = -1) noexcept;
+  // Closes it: 0, or the error code when that fails; it holds none after.
+  int Close() noexcept;
+
+ private:
+  int fd_ = -1;
+};
+#endif
 
 // One open file or standard stream. Owns the handle of a file it opened and
 // closes it when destroyed; a standard stream is borrowed and left open.
@@ -66,20 +98,29 @@ class FileHandle {
   void Write(const char* data, std::size_t size);
   // Closes an owned handle, reporting a failure; a borrowed one is let go.
   void Close();
-  bool is_open() const;
+  bool is_open() const { return handle_.valid(); }
 
  private:
-#ifdef _WIN32
-  using Native = void*;
-#else
-  using Native = int;
-#endif
-  FileHandle(Native handle, bool owned) : handle_(handle), owned_(owned) {}
+  FileHandle(OwnedHandle handle, bool owned) : handle_(std::move(handle)), owned_(owned) {}
+  // Closes an owned handle, lets a borrowed one go.
   void Release() noexcept;
 
-  Native handle_;
+  OwnedHandle handle_;
   bool owned_;
 };
+
+// What ends every line written: CR LF.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// Appends `line` and its line end to a text being built in memory.
+inline void AppendLine(std::string& text, std::string_view line) { text.append(line).append(kLineEnd); }
+
+// Writes one line that tells why a program fails, followed by CR LF, to
+// standard error, which the host shows the user; `parts` are its pieces, in
+// order. It needs no memory, so it still speaks when memory has run out, and
+// when standard error cannot be written the line is lost: the exit code
+// still tells.
+void WriteErrorLine(std::initializer_list<std::string_view> parts) noexcept;
 
 class LineReader {
  public:

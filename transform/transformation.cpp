@@ -51,15 +51,25 @@ const Tool* ByName(std::string_view argument) {
 
 std::string_view TitleOf(Transformation transformation) { return ToolOf(transformation).title; }
 std::string_view OptionOf(Transformation transformation) { return ToolOf(transformation).option; }
+std::optional<MarksVariant> MarksVariantOf(Transformation transformation) { return ToolOf(transformation).marks; }
+
+std::string ListOf(const std::vector<std::string>& items, std::string_view last) {
+  std::string list;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) list += i + 1 == items.size() ? last : ", ";
+    list += items[i];
+  }
+  return list;
+}
 
 std::string KnownOptions() {
-  std::string options, names;
+  std::vector<std::string> options, names;
   for (const Tool& tool : kTools) {
-    if (!tool.option.empty()) options.append(options.empty() ? "" : ", ").append(tool.option);
-    const bool last = &tool == std::end(kTools) - 1;
-    names.append(names.empty() ? "" : last ? " or " : ", ").append(kCopyByName).append(tool.name);
+    if (!tool.option.empty()) options.emplace_back(tool.option);
+    names.push_back(std::string(kCopyByName).append(tool.name));
   }
-  return "the options are " + options + " and " + names;
+  options.push_back(ListOf(names, " or "));
+  return "the options are " + ListOf(options, " and ");
 }
 
 // Each option wishes for some of the tools: a tool's option for that tool
@@ -98,9 +108,8 @@ OptionChoice ChooseTransformation(const std::vector<std::string>& arguments, Oth
 }
 
 std::string WhyNothingChanged(Transformation transformation, const MarksTally& tally) {
-  const MarksVariant variant =
-      transformation == Transformation::kCopyMarksAndSlurs ? MarksVariant::kMarksAndSlurs : MarksVariant::kMarks;
-  return NothingCopiedReport(TitleOf(transformation), variant, tally);
+  return NothingCopiedReport(TitleOf(transformation), MarksVariantOf(transformation).value_or(MarksVariant::kMarks),
+                             tally);
 }
 
 }  // namespace brevant

@@ -1,7 +1,7 @@
 // The three tools a program offers, the options that choose one, and the
 // walk of the one chosen. The filter, the launcher and the editor all read
-// their options here, and each tool's title, option and name stand in one
-// table, kTools.
+// their options here, and each tool's title, option, name and variant of
+// Copy Marks stand in one table, kTools.
 //
 // No option chooses Copy Articulation from First Bar. A tool's option
 // chooses that tool, or a later one whose option comes too; --copy=NAME
@@ -10,6 +10,7 @@
 // but by the editor, an argument that is none of these.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,20 +32,24 @@ struct Tool {
   std::string_view option;
   // Its NAME in --copy=NAME, in any case.
   std::string_view name;
+  // The variant of Copy Marks it runs; none for Copy Articulation.
+  std::optional<MarksVariant> marks;
 };
 
 // The options of every program: each of its tools, in this order. From the
 // first one with an option on, a tool does what the one before it does and
 // more, so an option asks for its own tool or a later one.
 inline constexpr Tool kTools[] = {
-    {Transformation::kCopyArticulation, "Copy Articulation from First Bar", "", "Articulation"},
-    {Transformation::kCopyMarks, "Copy Marks from First Bar", "--keep-rhythm", "Marks"},
-    {Transformation::kCopyMarksAndSlurs, "Copy Marks and Slurs from First Bar", "--slurs", "MarksAndSlurs"},
+    {Transformation::kCopyArticulation, "Copy Articulation from First Bar", "", "Articulation", std::nullopt},
+    {Transformation::kCopyMarks, "Copy Marks from First Bar", "--keep-rhythm", "Marks", MarksVariant::kMarks},
+    {Transformation::kCopyMarksAndSlurs, "Copy Marks and Slurs from First Bar", "--slurs", "MarksAndSlurs",
+     MarksVariant::kMarksAndSlurs},
 };
 inline constexpr std::string_view kCopyByName = "--copy=";
 
 std::string_view TitleOf(Transformation transformation);
 std::string_view OptionOf(Transformation transformation);
+std::optional<MarksVariant> MarksVariantOf(Transformation transformation);
 
 // What a program's options chose: a transformation, or a one-line refusal
 // that names the argument at fault and the options there are.
@@ -64,6 +69,10 @@ OptionChoice ChooseTransformation(const std::vector<std::string>& arguments,
 // options are --keep-rhythm, --slurs and --copy=Articulation, ...".
 std::string KnownOptions();
 
+// Items listed as a sentence lists them, "a, b or c": commas between them
+// and `last` (" or ", " and ") before the last one.
+std::string ListOf(const std::vector<std::string>& items, std::string_view last);
+
 // Copy Marks and Copy Marks and Slurs tell why a run changed nothing;
 // Copy Articulation does not.
 inline bool TellsWhyNothingChanged(Transformation transformation) {
@@ -75,10 +84,8 @@ inline bool TellsWhyNothingChanged(Transformation transformation) {
 // tell what became of the later bars.
 template <class Next, class Emit>
 bool TransformationWalk(Transformation transformation, Next&& next, Emit&& emit, MarksTally* tally = nullptr) {
-  switch (transformation) {
-    case Transformation::kCopyMarks: return MarksWalk(MarksVariant::kMarks, next, emit, tally);
-    case Transformation::kCopyMarksAndSlurs: return MarksWalk(MarksVariant::kMarksAndSlurs, next, emit, tally);
-    case Transformation::kCopyArticulation: break;
+  if (const std::optional<MarksVariant> variant = MarksVariantOf(transformation)) {
+    return MarksWalk(*variant, next, emit, tally);
   }
   return ArticulationWalk(next, emit);
 }

@@ -388,7 +388,7 @@ LRESULT TForm::NcDestroy(WPARAM wparam, LPARAM lparam) {
 
 void TApplication::Initialize() {
   foreground_ = ForegroundRect();
-  title_ = ProgramTitle(OwnPath());
+  title_ = ProgramTitle(winsys::OwnPath());
 }
 
 void TApplication::Realize(TForm& form) {
@@ -417,7 +417,7 @@ void TApplication::MessageDialog(const std::wstring& text, const std::wstring& c
 
 void TApplication::ShowException(const std::exception& error) {
   const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
-  const std::string message = brevant::AsSentence(out_of_memory ? "Out of memory" : error.what());
+  const std::string message = out_of_memory ? std::string(brevant::kOutOfMemory) : brevant::AsSentence(error.what());
   MessageDialog(DecodeClipText(message).text, title_, MB_OK | MB_ICONERROR);
 }
 

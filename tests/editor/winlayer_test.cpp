@@ -90,11 +90,12 @@ TEST(CommandLine, SplitsAtBlanksAndKeepsQuotedBlanks) {
        {L"C:\\Program Files\\BrevantApp.exe", L"BV_INPUT.$$$", L"BV_OUTPUT.$$$"}},
       {L"app  \t a\x01" L"b", {L"app", L"a", L"b"}},
       {L"app \"a b\"c d", {L"app", L"a bc", L"d"}},
-      {L"app \"\" after", {L"app"}},  // the count stops at an empty argument
+      {L"app \"\" after", {L"app", L"", L"after"}},
+      {L"app after \"\"  ", {L"app", L"after", L""}},
       {L"app", {L"app"}},
       {L"", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.arguments);
+  for (const auto& c : cases) EXPECT_EQ(winsys::SplitCommandLine(c.line), c.arguments);
 }
 
 TEST(ErrorBox, SentenceAndProgramTitle) {

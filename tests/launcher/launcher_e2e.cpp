@@ -125,6 +125,9 @@ TEST_F(LauncherTest, TheChosenTransformationIsHandedOn) {
       {L"--keep-rhythm --slurs", "BV_INPUT.$$$ BV_OUTPUT.$$$ --slurs"},
       // What the host's list prompt puts in place of itself.
       {L"--copy=MarksAndSlurs", "BV_INPUT.$$$ BV_OUTPUT.$$$ --slurs"},
+      // An empty argument at the end means nothing.
+      {L"--slurs \"\" ", "BV_INPUT.$$$ BV_OUTPUT.$$$ --slurs"},
+      {L"\"\"", "BV_INPUT.$$$ BV_OUTPUT.$$$"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.arguments));
@@ -152,6 +155,9 @@ TEST_F(LauncherTest, AWrongOptionIsRefusedBeforeAnythingHappens) {
       {L"\"--copy=<PROMPT:Copy from first bar=|Marks|MarksAndSlurs|Articulation>\"",
        "Unknown option \"--copy=<PROMPT:Copy from first bar=|Marks|MarksAndSlurs|Articulation>\"; "},
       {L"--copy=Articulation --slurs", "The options \"--copy=Articulation\" and \"--slurs\" contradict each other; "},
+      // An empty argument before an option: the option is not dropped.
+      {L"\"\" --slurs", "Unknown option \"\"; "},
+      {L"--keep-rhythm \"\" --slurs \"\"", "Unknown option \"\"; "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.arguments));

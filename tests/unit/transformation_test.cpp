@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,23 +93,32 @@ TEST(ChooseTransformation, TheEditorIgnoresOtherArguments) {
 }
 
 // What one program hands on to another chooses the same transformation
-// again, and each has its own title.
+// again, and each has its own title and rules of Copy Marks.
 TEST(ChooseTransformation, TheOptionHandedOnChoosesTheSame) {
   const struct {
     T transformation;
     std::string_view title;
+    std::optional<MarksVariant> marks;
   } cases[] = {
-      {T::kCopyArticulation, "Copy Articulation from First Bar"},
-      {T::kCopyMarks, "Copy Marks from First Bar"},
-      {T::kCopyMarksAndSlurs, "Copy Marks and Slurs from First Bar"},
+      {T::kCopyArticulation, "Copy Articulation from First Bar", std::nullopt},
+      {T::kCopyMarks, "Copy Marks from First Bar", MarksVariant::kMarks},
+      {T::kCopyMarksAndSlurs, "Copy Marks and Slurs from First Bar", MarksVariant::kMarksAndSlurs},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments;
     if (!OptionOf(c.transformation).empty()) arguments.emplace_back(OptionOf(c.transformation));
     EXPECT_EQ(ChooseTransformation(arguments).transformation, c.transformation) << c.title;
     EXPECT_EQ(TitleOf(c.transformation), c.title);
+    EXPECT_EQ(MarksVariantOf(c.transformation), c.marks) << c.title;
   }
   EXPECT_EQ(OptionOf(T::kCopyMarks), "--keep-rhythm");  // what editors of earlier versions read
+}
+
+TEST(ListOf, CommasAndTheLastJoiner) {
+  EXPECT_EQ(ListOf({}, " or "), "");
+  EXPECT_EQ(ListOf({"a"}, " or "), "a");
+  EXPECT_EQ(ListOf({"a", "b"}, " or "), "a or b");
+  EXPECT_EQ(ListOf({"a", "b", "c"}, " and "), "a, b and c");
 }
 
 }  // namespace

@@ -4,24 +4,29 @@
 //
 // Arguments are separated by runs of blanks (any character from 1 to 32); a
 // stretch in double quotes belongs to one argument, blanks included, and the
-// quotes are dropped. Argument 0 is the program. The count stops at the
-// first argument that comes out empty; an argument beyond it is empty.
+// quotes are dropped, so "" is an empty argument. Argument 0 is the program.
+// The editor counts its arguments up to the first empty one; an argument
+// beyond it is empty. The launcher reads every one as an option, an empty one
+// too, but one at the end of the command line means nothing.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace winlayer {
+namespace winsys {
 
 std::vector<std::wstring> SplitCommandLine(std::wstring_view command_line);
 
 // The arguments after the program, and argument `i` (0: the program), of
-// this process's command line.
+// this process's command line, up to the first empty one.
 int ParamCount();
 std::wstring ParamStr(int i);
-// Arguments `first` to the last, in the ANSI code page.
+// Arguments `first` to ParamCount(), in the ANSI code page.
 std::vector<std::string> AnsiArguments(int first);
+// Every argument after the program, in the ANSI code page, up to the last
+// that is not empty: the launcher's options.
+std::vector<std::string> AnsiOptions();
 
 // Text in the ANSI code page; a character it lacks becomes its nearest one,
 // else "?".
@@ -34,4 +39,4 @@ std::wstring EnvironmentValue(const wchar_t* name);
 // The system's temporary folder, ending in a backslash; empty when it has none.
 std::wstring TempFolder();
 
-}  // namespace winlayer
+}  // namespace winsys

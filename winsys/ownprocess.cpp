@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace winlayer {
+namespace winsys {
 namespace {
 
 // A text of any length that a system call writes into a buffer:
@@ -24,8 +24,18 @@ std::wstring Grown(Call&& call) {
   }
 }
 
-const std::vector<std::wstring>& Arguments() {
+// Every argument of this process's command line.
+const std::vector<std::wstring>& AllArguments() {
   static const std::vector<std::wstring> arguments = SplitCommandLine(GetCommandLineW());
+  return arguments;
+}
+
+// Those up to the first empty one.
+const std::vector<std::wstring>& Arguments() {
+  static const std::vector<std::wstring> arguments = [] {
+    const std::vector<std::wstring>& all = AllArguments();
+    return std::vector<std::wstring>(all.begin(), std::find(all.begin(), all.end(), std::wstring()));
+  }();
   return arguments;
 }
 
@@ -38,6 +48,7 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view command_line) {
   auto blank = [](wchar_t c) { return c >= 1 && c <= 32; };
   for (;;) {
     while (i < n && blank(command_line[i])) ++i;
+    if (i == n || command_line[i] == L'\0') return arguments;
     std::wstring argument;
     bool quoted = false;
     while (i < n && command_line[i] != L'\0' && (quoted || !blank(command_line[i]))) {
@@ -48,7 +59,6 @@ std::vector<std::wstring> SplitCommandLine(std::wstring_view command_line) {
       }
       ++i;
     }
-    if (argument.empty()) return arguments;
     arguments.push_back(std::move(argument));
   }
 }
@@ -80,6 +90,14 @@ std::vector<std::string> AnsiArguments(int first) {
   return arguments;
 }
 
+std::vector<std::string> AnsiOptions() {
+  const std::vector<std::wstring>& all = AllArguments();
+  const auto last = std::find_if(all.rbegin(), all.rend(), [](const std::wstring& a) { return !a.empty(); }).base();
+  std::vector<std::string> options;
+  for (auto a = all.begin() + (all.empty() ? 0 : 1); a < last; ++a) options.push_back(Ansi(*a));
+  return options;
+}
+
 std::wstring OwnPath() {
   return Grown([](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); });
 }
@@ -92,4 +110,4 @@ std::wstring TempFolder() {
   return Grown([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
 }
 
-}  // namespace winlayer
+}  // namespace winsys
