@@ -33,11 +33,11 @@ a,1 \bar "|." |
 \new Staff
 {
 \autoBeamOff \key c \major \clef bass \numericTimeSignature \time 4/4 \stemDown d4-.\mf f4-. a4( b4 |
-\clef bass \numericTimeSignature \time 4/4 c'4-.\mf) a4-. f4( g4 |
-\clef bass \numericTimeSignature \time 4/4 a4-.\mf) f4-. d4( e4 |
-\clef bass \numericTimeSignature \time 4/4 e4-.\mf) c4-. a,4( b,4 |
-\clef bass \numericTimeSignature \time 4/4 d4-.\mf) b,4-. g,4( a,4 |
-\clef bass \numericTimeSignature \time 4/4 \set Timing.measureLength = #(ly:make-moment 1/4) a,4-.\mf) \bar "|." |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Staff.forceClef = ##t \clef bass \numericTimeSignature \time 4/4 c'4-.\mf) a4-. f4( g4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Staff.forceClef = ##t \clef bass \numericTimeSignature \time 4/4 a4-.\mf) f4-. d4( e4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Staff.forceClef = ##t \clef bass \numericTimeSignature \time 4/4 e4-.\mf) c4-. a,4( b,4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Staff.forceClef = ##t \clef bass \numericTimeSignature \time 4/4 d4-.\mf) b,4-. g,4( a,4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Staff.forceClef = ##t \clef bass \numericTimeSignature \time 4/4 \set Timing.measureLength = #(ly:make-moment 1/4) a,4-.\mf) \bar "|." |
 }
 \layout { }
 }
@@ -46,10 +46,10 @@ a,1 \bar "|." |
 \new Staff
 {
 \autoBeamOff \key c \major \clef bass \numericTimeSignature \time 4/4 \stemDown d4-.\mf f4-. a4( b4 |
-c'4-.) a4-. f4 g4 |
-a4-. f4-. d4 e4 |
-e4-. c4-. a,4 b,4 |
-d4-. b,4-. g,4 a,4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) c'4-.) a4-. f4 g4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) a4-. f4-. d4 e4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e4-. c4-. a,4 b,4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d4-. b,4-. g,4 a,4 |
 a,1 \bar "|." |
 }
 \layout { }
@@ -59,9 +59,9 @@ a,1 \bar "|." |
 \new Staff
 {
 \autoBeamOff \key c \major \clef bass \numericTimeSignature \time 4/4 \stemDown d4-.\mf f4-. a4( b4 |
-c'4-.) a4-. f4( g4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) c'4-.) a4-. f4( g4 |
 a4) f4 d4 e4 |
-e4-. c4-. a,4( b,4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e4-. c4-. a,4( b,4 |
 d4) b,4 g,4 a,4 |
 a,1 \bar "|." |
 }

@@ -32,10 +32,10 @@ c''2 \stemUp b'2 \bar "|." |
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 4/4 \stemUp a'4-- b'8[( c''8]) \stemDown d''4 c''4-- |
-\stemUp b'4-- a'8[( b'8]) \stemDown c''4 d''4-- |
-\stemUp e''4-- c''8[( d''8]) \stemDown b'4 a'4-- |
-\stemUp b'4-- c''8[( c''8]) \stemDown d''4 d''4-- |
-\set Timing.measureLength = #(ly:make-moment 3/8) \stemUp c''4-- b'8[\laissezVibrer \bar "|." |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \stemUp b'4-- a'8[( b'8]) \stemDown c''4 d''4-- |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \stemUp e''4-- c''8[( d''8]) \stemDown b'4 a'4-- |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \stemUp b'4-- c''8[( c''8]) \stemDown d''4 d''4-- |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 3/8) \stemUp c''4-- b'8[\laissezVibrer \bar "|." |
 }
 \layout { }
 }
@@ -45,8 +45,8 @@ c''2 \stemUp b'2 \bar "|." |
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 4/4 \stemUp a'4-- b'8[( c''8]) \stemDown d''4 c''4-- |
 \stemUp b'4 a'8[ b'8] \stemDown c''4( d''4) |
-e''4-- c''8[ d''8] \stemUp b'4 a'4-- |
-b'4-- \stemDown c''8[ c''8] d''4 d''4-- |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e''4-- c''8[ d''8] \stemUp b'4 a'4-- |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) b'4-- \stemDown c''8[ c''8] d''4 d''4-- |
 c''2 \stemUp b'2 \bar "|." |
 }
 \layout { }
@@ -57,7 +57,7 @@ c''2 \stemUp b'2 \bar "|." |
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 4/4 \stemUp a'4-- b'8[( c''8]) \stemDown d''4 c''4-- |
 \stemUp b'4 a'8[ b'8] \stemDown c''4( d''4) |
-e''4-- c''8[( d''8]) \stemUp b'4 a'4-- |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e''4-- c''8[( d''8]) \stemUp b'4 a'4-- |
 b'4 \stemDown c''8[ c''8] d''4 d''4 |
 c''2 \stemUp b'2 \bar "|." |
 }

@@ -36,14 +36,14 @@ e,2. \bar "|." |
 \new Staff
 {
 \autoBeamOff \clef bass \key g \major \numericTimeSignature \time 3/4 \stemUp e,4->\mp <b, d>4-. <b, d>4-. |
-\clef bass \key g \major \numericTimeSignature \time 3/4 fis,4->\mp <c e>4-. <c e>4-. |
-\clef bass \key g \major \numericTimeSignature \time 3/4 g,4->\mp <c e>4-. <c e>4-. |
-\numericTimeSignature \time 3/4 e,4->\f\sustainOn_\markup \dynamic "mp" <b, d>4-. <b, d>4-. |
-\clef bass \key g \major \numericTimeSignature \time 3/4 a,4->\mp <c fis>4-. <c fis>4-. |
-\key g \major \numericTimeSignature \time 3/4 g,4->\sustainOff\sustainOn\mp <c e>4-. <c e>4-. |
-\clef bass \key g \major \numericTimeSignature \time 3/4 e,4->\mp <b, d>4-. <b, d>4-. |
-\key g \major \numericTimeSignature \time 3/4 fis,4->\sustainOff\p_\markup \dynamic "mp" <c e>4-. <c e>4-. |
-\clef bass \key g \major \numericTimeSignature \time 3/4 \set Timing.measureLength = #(ly:make-moment 1/4) e,4->\mp \bar "|." |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Staff.forceClef = ##t \clef bass \key g \major \numericTimeSignature \time 3/4 fis,4->\mp <c e>4-. <c e>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Staff.forceClef = ##t \clef bass \key g \major \numericTimeSignature \time 3/4 g,4->\mp <c e>4-. <c e>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \numericTimeSignature \time 3/4 e,4->\f\sustainOn_\markup \dynamic "mp" <b, d>4-. <b, d>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Staff.forceClef = ##t \clef bass \key g \major \numericTimeSignature \time 3/4 a,4->\mp <c fis>4-. <c fis>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \key g \major \numericTimeSignature \time 3/4 g,4->\sustainOff\sustainOn\mp <c e>4-. <c e>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Staff.forceClef = ##t \clef bass \key g \major \numericTimeSignature \time 3/4 e,4->\mp <b, d>4-. <b, d>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \key g \major \numericTimeSignature \time 3/4 fis,4->\sustainOff\p_\markup \dynamic "mp" <c e>4-. <c e>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Staff.forceClef = ##t \clef bass \key g \major \numericTimeSignature \time 3/4 \set Timing.measureLength = #(ly:make-moment 1/4) e,4->\mp \bar "|." |
 }
 \layout { }
 }
@@ -52,13 +52,13 @@ e,2. \bar "|." |
 \new Staff
 {
 \autoBeamOff \clef bass \key g \major \numericTimeSignature \time 3/4 \stemUp e,4->\mp <b, d>4-. <b, d>4-. |
-fis,4-> <c e>4-. <c e>4-. |
-g,4-> <c e>4-. <c e>4-. |
-e,4->\f\sustainOn <b, d>4 <b, d>4 |
-a,4-> <c fis>4 <c fis>4 |
-g,4->\sustainOff\sustainOn <c e>4 <c e>4 |
-e,4-> <b, d>4 <b, d>4 |
-fis,4->\sustainOff\p <c e>4-. <c e>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) fis,4-> <c e>4-. <c e>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) g,4-> <c e>4-. <c e>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e,4->\f\sustainOn <b, d>4 <b, d>4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) a,4-> <c fis>4 <c fis>4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) g,4->\sustainOff\sustainOn <c e>4 <c e>4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e,4-> <b, d>4 <b, d>4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) fis,4->\sustainOff\p <c e>4-. <c e>4-. |
 e,2. \bar "|." |
 }
 \layout { }
@@ -68,13 +68,13 @@ e,2. \bar "|." |
 \new Staff
 {
 \autoBeamOff \clef bass \key g \major \numericTimeSignature \time 3/4 \stemUp e,4->\mp <b, d>4-. <b, d>4-. |
-fis,4-> <c e>4-. <c e>4-. |
-g,4-> <c e>4-. <c e>4-. |
-e,4->\f\sustainOn <b, d>4 <b, d>4 |
-a,4-> <c fis>4 <c fis>4 |
-g,4->\sustainOff\sustainOn <c e>4 <c e>4 |
-e,4-> <b, d>4 <b, d>4 |
-fis,4->\sustainOff\p <c e>4-. <c e>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) fis,4-> <c e>4-. <c e>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) g,4-> <c e>4-. <c e>4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e,4->\f\sustainOn <b, d>4 <b, d>4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) a,4-> <c fis>4 <c fis>4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) g,4->\sustainOff\sustainOn <c e>4 <c e>4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e,4-> <b, d>4 <b, d>4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) fis,4->\sustainOff\p <c e>4-. <c e>4-. |
 e,2. \bar "|." |
 }
 \layout { }

@@ -178,7 +178,6 @@ def pitch_name(step, alter):
 
 BASE = {"Whole": 1, "Half": 2, "4th": 4, "8th": 8, "16th": 16, "32nd": 32, "64th": 64}
 MARK = {"Staccato": "-.", "Staccatissimo": "-!", "Accent": "->", "Tenuto": "--", "Marcato": "-^"}
-RHYTHM = {"Dotted", "DblDotted", "Triplet", "Triplet=First", "Triplet=End", "Grace", "Slur"}
 
 
 @dataclass
@@ -245,8 +244,10 @@ class Staff:
     bar_accidentals: dict = field(default_factory=dict)   # position -> alteration, this bar
     held: dict = field(default_factory=dict)              # position -> alteration, tied into the next object
 
-    def pitch(self, position, warn):
-        """A Pos item as (LilyPond pitch, tied onward, position), or None."""
+    def pitch(self, position, held, warn):
+        """A Pos item as (LilyPond pitch, tied onward, position, alteration), or
+        None. An accidental holds at its position to the bar line, and a note
+        tied into keeps the alteration of the note before it."""
         m = POSITION.match(position)
         if not m:
             warn("a position it cannot read: %r" % position)
@@ -258,8 +259,8 @@ class Staff:
             self.bar_accidentals[number] = alter
         elif number in self.bar_accidentals:
             alter = self.bar_accidentals[number]
-        elif number in self.held:
-            alter = self.held[number]
+        elif number in held:
+            alter = held[number]
         else:
             alter = self.key.get("CDEFGAB"[step % 7], 0)
         return pitch_name(step, alter) + ("!" if sign else ""), tie, number, alter
@@ -290,25 +291,25 @@ BARS = {"Single": "", "SectionClose": '\\bar "|."', "Double": '\\bar "||"', "Sec
         "LocalRepeatOpen": '\\bar ".|:"', "LocalRepeatClose": '\\bar ":|."',
         "MasterRepeatOpen": '\\bar ".|:"', "MasterRepeatClose": '\\bar ":|."'}
 TIMED = ("Note", "Chord", "Rest", "RestChord")
+BOXED = "\\once \\override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print)"
 
 
 class Engraver:
     """Walks a clip's objects and lays out its voices and bars."""
 
-    def __init__(self, clef="Treble", key="", time="4/4", warn=None):
+    def __init__(self, clef="Treble", key="", time="4/4", warn=None, boxed=()):
+        self.boxed = boxed       # the numbers of the bars whose numbers are drawn boxed
         self.warn = warn or (lambda message: print("render: " + message, file=sys.stderr))
         self.staff = Staff()
         self.voices = ([], [])
-        self.heads = []          # (time, LilyPond text) of clef, key, time changes, bar lines
+        self.heads = []          # (time, kind, LilyPond text): clef, key, time and tempo as they come
         self.now = Fraction(0)
         self.bar_start = Fraction(0)
         self.bar_ends = []       # (time, bar style text)
-        self.time = Fraction(4, 4)
-        self.measure = []        # (start, nominal length) of each bar
+        self.measure = []        # (start, length) of each bar a bar line closes
         self.pending = []        # marks waiting for the next timed object
         self.slur_item = None    # the item a slur in progress started on
         self.last_item = None
-        self.stem = None
         self.line = ""
         self.closed = False      # no timed object after the last bar line
         self.set_clef(clef)
@@ -324,7 +325,9 @@ class Engraver:
         self.staff.octave = {"Octave Up": 1, "Octave Down": -1}.get(shift, 0)
         suffix = {1: "^8", -1: "_8"}.get(self.staff.octave, "")
         name = CLEF_NAME[clef] + suffix
-        self.head("clef", '\\clef "%s"' % name if suffix else "\\clef " + name)
+        text = '\\clef "%s"' % name if suffix else "\\clef " + name
+        # A clef the clip repeats is drawn again, as the host draws it.
+        self.head("clef", text if self.now == 0 else "\\set Staff.forceClef = ##t " + text)
 
     def set_key(self, signature):
         alters, tonic = key_alterations(signature)
@@ -341,7 +344,6 @@ class Engraver:
         if not m:
             self.warn("a time signature it cannot draw: %r" % (self.line or signature))
             return
-        self.time = Fraction(int(m.group(1)), int(m.group(2)))
         self.head("time", "%s \\time %s" % (style, text))
 
     def head(self, kind, text):
@@ -444,14 +446,12 @@ class Engraver:
     def pitches(self, value, held):
         out = []
         for position in value.split(","):
-            read = self.staff.pitch(position, self.warn)
+            read = self.staff.pitch(position, held, self.warn)
             if read is None:
                 return []
             name, tie, number, alter = read
-            if number in held and position[:1] not in ACCIDENTAL:
-                name = pitch_name(CLEF_MIDDLE[self.staff.clef] + 7 * self.staff.octave + number, held[number])
             if tie:
-                self.staff.held[number] = alter if number not in held else held[number]
+                self.staff.held[number] = alter
             out.append((name, tie, number))
         return out
 
@@ -536,6 +536,7 @@ class Engraver:
         if voice == 0:
             marks += [(t, 1, i, text) for i, (t, _, text) in enumerate(self.heads)]
             marks += [(t, 2, 0, text) for t, text in self.measure_lengths().items()]
+            marks += [(self.bar_ends[n - 2][0], 1, -1, BOXED) for n in self.boxed if 2 <= n <= len(self.bar_ends) + 1]
         marks.sort()
         state = {"at": Fraction(0), "triplet": False}
         lines = []
@@ -624,9 +625,9 @@ class Engraver:
         return at
 
 
-def music_of(lines, clef="Treble", key="", time="4/4", warn=None):
-    """The LilyPond music of a clip's lines."""
-    return Engraver(clef, key, time, warn).run(lines).music()
+def music_of(lines, clef="Treble", key="", time="4/4", warn=None, boxed=()):
+    """The LilyPond music of a clip's lines, the numbers of the bars in boxed drawn in a box."""
+    return Engraver(clef, key, time, warn, boxed).run(lines).music()
 
 
 # ---------------------------------------------------------------------------
@@ -672,9 +673,9 @@ def book(example, apply, warn):
             parts.append(LABEL % (quote(label + ":"), quote("changes nothing")))
             parts.append("\\markup \\small %s" % quote(said))
             continue
-        parts.append(LABEL % (
-            quote(label + ":"), quote(changed_caption(changed_bars(lines, after)))))
-        parts.append(score(music_of(after, warn=warn, **setup)))
+        changed = changed_bars(lines, after)
+        parts.append(LABEL % (quote(label + ":"), quote(changed_caption(changed))))
+        parts.append(score(music_of(after, warn=warn, boxed=changed, **setup)))
     return "\n".join(parts) + "\n"
 
 

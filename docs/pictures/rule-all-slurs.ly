@@ -30,8 +30,8 @@ f''8 g''8 a''8 b''8 \bar ""
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 b'8( c''8) d''8( e''8-.) |
-f''8 g''8 a''8 a''8-. |
-f''8 g''8 a''8 b''8-. \bar ""
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) f''8 g''8 a''8 a''8-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) f''8 g''8 a''8 b''8-. \bar ""
 }
 \layout { }
 }
@@ -41,7 +41,7 @@ f''8 g''8 a''8 b''8-. \bar ""
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 b'8( c''8) d''8( e''8-.) |
 f''8 g''8 a''8 a''8 |
-f''8( g''8) a''8( b''8-.) \bar ""
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) f''8( g''8) a''8( b''8-.) \bar ""
 }
 \layout { }
 }

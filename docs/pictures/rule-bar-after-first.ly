@@ -32,8 +32,8 @@ d'''4) e'''4 \bar ""
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 b'4-> c''4( |
-d''4->) e''4 |
-g''4-> a''4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''4->) e''4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) g''4-> a''4 |
 b''4 c'''4( |
 d'''4) e'''4 \bar ""
 }
@@ -44,8 +44,8 @@ d'''4) e'''4 \bar ""
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 b'4-> c''4( |
-d''4->) e''4( |
-g''4->) a''4( |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''4->) e''4( |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) g''4->) a''4( |
 b''4) c'''4( |
 d'''4) e'''4 \bar ""
 }

@@ -33,11 +33,11 @@ f''4 g''4 a''4 b''4 \bar ""
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 4/4 b'4 c''4-. d''4( e''4 |
-f''4) g''4-. a''4 b''4 |
-e''4 f''4-. g''4 a''4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) f''4) g''4-. a''4 b''4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e''4 f''4-. g''4 a''4 |
 r4 f''4 g''4 a''4 |
-c''4 d''4-. e''4 f''4 |
-f''4 g''4-. a''4 b''4 \bar ""
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) c''4 d''4-. e''4 f''4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) f''4 g''4-. a''4 b''4 \bar ""
 }
 \layout { }
 }
@@ -46,7 +46,7 @@ f''4 g''4-. a''4 b''4 \bar ""
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 4/4 b'4 c''4-. d''4( e''4 |
-f''4) g''4-. a''4( b''4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) f''4) g''4-. a''4( b''4 |
 e''4) f''4 g''4 a''4 |
 r4 f''4 g''4 a''4 |
 c''4 d''4 e''4 f''4 |

@@ -31,9 +31,9 @@ a''4\sustainOff b''4 \bar ""
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 b'4-.-> c''4-! |
-d''4->\sustainOn e''4 |
-f''4-> g''4 |
-a''4-.->\sustainOff b''4-! \bar ""
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''4->\sustainOn e''4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) f''4-> g''4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) a''4-.->\sustainOff b''4-! \bar ""
 }
 \layout { }
 }
@@ -42,9 +42,9 @@ a''4-.->\sustainOff b''4-! \bar ""
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 b'4-.-> c''4-! |
-d''4->\sustainOn e''4 |
-f''4-> g''4 |
-a''4-.->\sustainOff b''4-! \bar ""
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''4->\sustainOn e''4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) f''4-> g''4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) a''4-.->\sustainOff b''4-! \bar ""
 }
 \layout { }
 }

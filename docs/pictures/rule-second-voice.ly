@@ -42,7 +42,7 @@ s2 |
 \voiceOne \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 <g''>2 |
 <a''>4 <f''>4 |
 <e''>4 <f''>4 |
-<a''>2 \bar ""
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) <a''>2 \bar ""
 }
 \new Voice {
 \voiceTwo <c''>4-> <d''>4-> |
@@ -61,7 +61,7 @@ s2 |
 \voiceOne \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 <g''>2 |
 <a''>4 <f''>4 |
 <e''>4 <f''>4 |
-<a''>2 \bar ""
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) <a''>2 \bar ""
 }
 \new Voice {
 \voiceTwo <c''>4-> <d''>4-> |

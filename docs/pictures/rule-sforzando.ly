@@ -33,7 +33,7 @@ a''4_\markup \italic "cresc." b''4 \bar ""
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 b'4-. c''4-> |
 d''4\sfz e''4 |
 f''4 g''4\rfz |
-a''4-._\markup \italic "cresc." b''4-> \bar ""
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) a''4-._\markup \italic "cresc." b''4-> \bar ""
 }
 \layout { }
 }
@@ -44,7 +44,7 @@ a''4-._\markup \italic "cresc." b''4-> \bar ""
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 b'4-. c''4-> |
 d''4\sfz e''4 |
 f''4 g''4\rfz |
-a''4-._\markup \italic "cresc." b''4-> \bar ""
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) a''4-._\markup \italic "cresc." b''4-> \bar ""
 }
 \layout { }
 }

@@ -31,9 +31,9 @@ g''8 e''8 d''8 a'8 |
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 f''8( e''8 d''8) c''8-. |
-c''8 d''8 e''8 f''8-. |
-g''8 e''8 d''8 a'8-. |
-<g'' b''>8 e''8 d''8 c''8-. \bar ""
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) c''8 d''8 e''8 f''8-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) g''8 e''8 d''8 a'8-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) <g'' b''>8 e''8 d''8 c''8-. \bar ""
 }
 \layout { }
 }
@@ -43,7 +43,7 @@ g''8 e''8 d''8 a'8-. |
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 f''8( e''8 d''8) c''8-. |
 c''8 d''8 e''8 f''8 |
-g''8( e''8 d''8) a'8-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) g''8( e''8 d''8) a'8-. |
 <g'' b''>8 e''8 d''8 c''8 \bar ""
 }
 \layout { }

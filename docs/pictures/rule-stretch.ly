@@ -30,7 +30,7 @@ b'8[ c''8] d''8[ e''8] f''8[ e''8] d''8[ c''8] \bar ""
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 4/4 b'4 c''4 d''4 e''8-.[ d''8] |
-f''2 e''4 d''8-.[ c''8] |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) f''2 e''4 d''8-.[ c''8] |
 b'8[ c''8] d''8[ e''8] f''8[ e''8] d''8[ c''8] \bar ""
 }
 \layout { }

@@ -35,13 +35,13 @@ c''2 \bar "|." |
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 \stemDown c''8[\mf( d''8]) e''8-.[ f''8-.] |
-e''8[\mf( f''8]) g''8-.[ a''8-.] |
-g''8[\mf( f''8]) e''8-.[ d''8-.] |
-d''8[\mf( d''8]) c''8-.[ b'8-.] |
-c''8[\mf( e''8]) g''8-.[ f''8-.] |
-e''8[\mf( f''8]) g''8-.[ a''8~-.] |
-\set Timing.measureLength = #(ly:make-moment 1/4) a''8[\mf( g''8]) |
-\set Timing.measureLength = #(ly:make-moment 1/8) c''8[\mf\laissezVibrer \bar "|." |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e''8[\mf( f''8]) g''8-.[ a''8-.] |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) g''8[\mf( f''8]) e''8-.[ d''8-.] |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''8[\mf( d''8]) c''8-.[ b'8-.] |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) c''8[\mf( e''8]) g''8-.[ f''8-.] |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e''8[\mf( f''8]) g''8-.[ a''8~-.] |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 1/4) a''8[\mf( g''8]) |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 1/8) c''8[\mf\laissezVibrer \bar "|." |
 }
 \layout { }
 }
@@ -50,9 +50,9 @@ e''8[\mf( f''8]) g''8-.[ a''8~-.] |
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 \stemDown c''8[\mf( d''8]) e''8-.[ f''8-.] |
-e''8[ f''8] g''8-.[ a''8-.] |
-g''8[ f''8] e''8-.[ d''8-.] |
-d''8[ d''8] c''8-.[ b'8-.] |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e''8[ f''8] g''8-.[ a''8-.] |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) g''8[ f''8] e''8-.[ d''8-.] |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''8[ d''8] c''8-.[ b'8-.] |
 c''8[( e''8]) g''8--[ f''8--] |
 e''8[ f''8] g''8[ a''8~] |
 a''4 g''4 |
@@ -65,7 +65,7 @@ c''2 \bar "|." |
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 \stemDown c''8[\mf( d''8]) e''8-.[ f''8-.] |
-e''8[( f''8]) g''8-.[ a''8-.] |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e''8[( f''8]) g''8-.[ a''8-.] |
 g''8[ f''8] e''8[ d''8] |
 d''8[ d''8] c''8[ b'8] |
 c''8[( e''8]) g''8--[ f''8--] |

@@ -35,13 +35,13 @@ a'2. \bar "|." |
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 3/4 a'4->\mp\sustainOn c''4-. e''4-. |
-d''4->\sustainOff\mp\sustainOn c''4-. b'4-. |
-\set Timing.measureLength = #(ly:make-moment 1/1) d''4->\mp\sustainOn c''4-. b'4-. a'4->\sustainOff\mp\sustainOn |
-\set Timing.measureLength = #(ly:make-moment 3/4) b'4->\mp\sustainOn c''4-. d''4-. |
-e''4->\mp\sustainOn d''4-. c''4~-. |
-c''4->\mp\sustainOn d''4-. e''4-. |
-\set Timing.measureLength = #(ly:make-moment 1/2) b'4->\mp\sustainOn a'4-. |
-\set Timing.measureLength = #(ly:make-moment 1/4) a'4->\mp\sustainOn \bar "|." |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''4->\sustainOff\mp\sustainOn c''4-. b'4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 1/1) d''4->\mp\sustainOn c''4-. b'4-. a'4->\sustainOff\mp\sustainOn |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 3/4) b'4->\mp\sustainOn c''4-. d''4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e''4->\mp\sustainOn d''4-. c''4~-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) c''4->\mp\sustainOn d''4-. e''4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 1/2) b'4->\mp\sustainOn a'4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 1/4) a'4->\mp\sustainOn \bar "|." |
 }
 \layout { }
 }
@@ -50,7 +50,7 @@ c''4->\mp\sustainOn d''4-. e''4-. |
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 3/4 a'4->\mp\sustainOn c''4-. e''4-. |
-d''4->\sustainOff c''4-. b'4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''4->\sustainOff c''4-. b'4-. |
 d''4 c''8( b'8) a'4 |
 b'4-- c''4 d''4 |
 e''4 d''4 c''4~ |
@@ -65,7 +65,7 @@ a'2. \bar "|." |
 \new Staff
 {
 \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 3/4 a'4->\mp\sustainOn c''4-. e''4-. |
-d''4->\sustainOff c''4-. b'4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''4->\sustainOff c''4-. b'4-. |
 d''4 c''8( b'8) a'4 |
 b'4-- c''4 d''4 |
 e''4 d''4 c''4~ |

@@ -19,16 +19,16 @@ CASES = [
     ("positions under the clefs, the octave clef included",
      ["|Clef|Type:Alto", "|Note|Dur:4th|Pos:0", "|Clef|Type:Tenor", "|Note|Dur:4th|Pos:0",
       "|Clef|Type:Treble|OctaveShift:Octave Down", "|Note|Dur:Half|Pos:-6", "|Bar"], ("Bass", "", "4/4"),
-     "{\n\\autoBeamOff \\key c \\major \\numericTimeSignature \\time 4/4 \\clef alto c'4 \\clef tenor a4 "
-     "\\clef \"treble_8\" c2 |\n}", []),
+     "{\n\\autoBeamOff \\key c \\major \\numericTimeSignature \\time 4/4 \\clef alto c'4 "
+     "\\set Staff.forceClef = ##t \\clef tenor a4 \\set Staff.forceClef = ##t \\clef \"treble_8\" c2 |\n}", []),
     # The key applies to unmarked notes; an accidental holds at its position
     # to the bar line, and over it on a note tied into.
     ("accidentals under the key, through the bar and over a tie",
      ["|Note|Dur:4th|Pos:-3", "|Note|Dur:4th|Pos:n-3", "|Note|Dur:4th|Pos:-3", "|Note|Dur:4th|Pos:x-4", "|Bar",
-      "|Note|Dur:4th|Pos:-3", "|Note|Dur:4th|Pos:b0", "|Note|Dur:4th|Pos:v2", "|Note|Dur:4th|Pos:#1^", "|Bar",
-      "|Note|Dur:Half|Pos:1", "|Note|Dur:Half|Pos:1", "|Bar"], ("Treble", "F#,C#", "4/4"),
+      "|Note|Dur:4th|Pos:-3", "|Note|Dur:4th|Pos:b0", "|Note|Dur:4th|Pos:v2", "|Note|Dur:4th|Pos:b-1^", "|Bar",
+      "|Note|Dur:Half|Pos:-1", "|Note|Dur:Half|Pos:-1", "|Bar"], ("Treble", "F#,C#", "4/4"),
      "{\n\\autoBeamOff \\clef treble \\key d \\major \\numericTimeSignature \\time 4/4 "
-     "fis'4 f'!4 f'4 eisis'!4 |\nfis'4 bes'!4 deses''!4 cis''!4~ |\ncis''2 cis''2 |\n}", []),
+     "fis'4 f'!4 f'4 eisis'!4 |\nfis'4 bes'!4 deses''!4 aes'!4~ |\naes'2 a'2 |\n}", []),
     ("every note value, dotted and double dotted",
      ["|Note|Dur:Whole|Pos:0", "|Bar", "|Note|Dur:Half|Pos:0", "|Note|Dur:4th,Dotted|Pos:0", "|Note|Dur:8th|Pos:0",
       "|Note|Dur:16th|Pos:0", "|Note|Dur:32nd|Pos:0", "|Note|Dur:64th,DblDotted|Pos:0"], ("Treble", "", "4/4"),
@@ -93,6 +93,12 @@ class MusicTest(unittest.TestCase):
                 said = []
                 self.assertEqual(render.music_of(lines, clef, key, time, warn=said.append), music)
                 self.assertEqual(said, named)
+
+    def test_the_numbers_of_changed_bars_are_boxed(self):
+        music = render.music_of(["|Note|Dur:4th|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2"],
+                                time="1/4", boxed=[3])
+        self.assertEqual(music, "{\n\\autoBeamOff \\clef treble \\key c \\major \\numericTimeSignature "
+                         "\\time 1/4 b'4 |\nc''4 |\n%s d''4 \\bar \"\"\n}" % render.BOXED)
 
 
 class ChangedBarsTest(unittest.TestCase):
