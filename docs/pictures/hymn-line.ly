@@ -1,0 +1,65 @@
+% hymn-line: tests/data/hymn-line.clip; redraw with python3 docs/pictures/render.py --all
+\version "2.24.0"
+\header { tagline = ##f }
+\paper {
+  paper-width = 19\cm paper-height = 80\cm indent = 0 ragged-right = ##t
+  print-page-number = ##f top-margin = 2\mm left-margin = 2\mm right-margin = 2\mm
+  markup-system-spacing = #'((basic-distance . 5) (padding . 1.5))
+  score-markup-spacing = #'((basic-distance . 10) (padding . 3))
+}
+#(set-global-staff-size 17)
+\layout {
+  \context { \Score
+    barNumberVisibility = #all-bar-numbers-visible
+    \override BarNumber.break-visibility = #end-of-line-invisible
+    \override BarNumber.font-size = #-3
+  }
+}
+\markup \bold "As written"
+\score {
+\new Staff
+{
+\autoBeamOff \clef treble \key c \major \numericTimeSignature \time 4/4 \stemUp a'4-- b'8[( c''8]) \stemDown d''4 c''4-- |
+\stemUp b'4 a'8[ b'8] \stemDown c''4( d''4) |
+e''4 c''8[ d''8] \stemUp b'4 a'4 |
+b'4 \stemDown c''8[ c''8] d''4 d''4 |
+c''2 \stemUp b'2 \bar "|." |
+}
+\layout { }
+}
+\markup \column { \vspace #0.6 \line { \bold "Copy Articulation from First Bar:" "bars 2, 3, 4 and 5 changed" } }
+\score {
+\new Staff
+{
+\autoBeamOff \clef treble \key c \major \numericTimeSignature \time 4/4 \stemUp a'4-- b'8[( c''8]) \stemDown d''4 c''4-- |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \stemUp b'4-- a'8[( b'8]) \stemDown c''4 d''4-- |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \stemUp e''4-- c''8[( d''8]) \stemDown b'4 a'4-- |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \stemUp b'4-- c''8[( c''8]) \stemDown d''4 d''4-- |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 3/8) \stemUp c''4-- b'8[\laissezVibrer \bar "|." |
+}
+\layout { }
+}
+\markup \column { \vspace #0.6 \line { \bold "Copy Marks from First Bar:" "bars 3 and 4 changed" } }
+\score {
+\new Staff
+{
+\autoBeamOff \clef treble \key c \major \numericTimeSignature \time 4/4 \stemUp a'4-- b'8[( c''8]) \stemDown d''4 c''4-- |
+\stemUp b'4 a'8[ b'8] \stemDown c''4( d''4) |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e''4-- c''8[ d''8] \stemUp b'4 a'4-- |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) b'4-- \stemDown c''8[ c''8] d''4 d''4-- |
+c''2 \stemUp b'2 \bar "|." |
+}
+\layout { }
+}
+\markup \column { \vspace #0.6 \line { \bold "Copy Marks and Slurs from First Bar:" "bar 3 changed" } }
+\score {
+\new Staff
+{
+\autoBeamOff \clef treble \key c \major \numericTimeSignature \time 4/4 \stemUp a'4-- b'8[( c''8]) \stemDown d''4 c''4-- |
+\stemUp b'4 a'8[ b'8] \stemDown c''4( d''4) |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e''4-- c''8[( d''8]) \stemUp b'4 a'4-- |
+b'4 \stemDown c''8[ c''8] d''4 d''4 |
+c''2 \stemUp b'2 \bar "|." |
+}
+\layout { }
+}

@@ -1,0 +1,74 @@
+% rule-second-voice: docs/pictures/clips/rule-second-voice.clip; redraw with python3 docs/pictures/render.py --all
+\version "2.24.0"
+\header { tagline = ##f }
+\paper {
+  paper-width = 19\cm paper-height = 80\cm indent = 0 ragged-right = ##t
+  print-page-number = ##f top-margin = 2\mm left-margin = 2\mm right-margin = 2\mm
+  markup-system-spacing = #'((basic-distance . 5) (padding . 1.5))
+  score-markup-spacing = #'((basic-distance . 10) (padding . 3))
+}
+#(set-global-staff-size 17)
+\layout {
+  \context { \Score
+    barNumberVisibility = #all-bar-numbers-visible
+    \override BarNumber.break-visibility = #end-of-line-invisible
+    \override BarNumber.font-size = #-3
+  }
+}
+\markup \bold "As written"
+\score {
+\new Staff
+<<
+{
+\voiceOne \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 <g''>2 |
+<a''>4 <f''>4 |
+<e''>4 <f''>4 |
+<a''>2 \bar ""
+}
+\new Voice {
+\voiceTwo <c''>4-> <d''>4-> |
+<e''>4 s4 |
+s2 |
+<e''>4 <f''>4
+}
+>>
+\layout { }
+}
+\markup \column { \vspace #0.6 \line { \bold "Copy Marks from First Bar:" "bar 4 changed" } }
+\score {
+\new Staff
+<<
+{
+\voiceOne \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 <g''>2 |
+<a''>4 <f''>4 |
+<e''>4 <f''>4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) <a''>2 \bar ""
+}
+\new Voice {
+\voiceTwo <c''>4-> <d''>4-> |
+<e''>4 s4 |
+s2 |
+<e''>4-> <f''>4->
+}
+>>
+\layout { }
+}
+\markup \column { \vspace #0.6 \line { \bold "Copy Marks and Slurs from First Bar:" "bar 4 changed" } }
+\score {
+\new Staff
+<<
+{
+\voiceOne \autoBeamOff \clef treble \key c \major \numericTimeSignature \time 2/4 <g''>2 |
+<a''>4 <f''>4 |
+<e''>4 <f''>4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) <a''>2 \bar ""
+}
+\new Voice {
+\voiceTwo <c''>4-> <d''>4-> |
+<e''>4 s4 |
+s2 |
+<e''>4-> <f''>4->
+}
+>>
+\layout { }
+}

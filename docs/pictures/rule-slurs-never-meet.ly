@@ -1,0 +1,45 @@
+% rule-slurs-never-meet: docs/pictures/clips/rule-slurs-never-meet.clip; redraw with python3 docs/pictures/render.py --all
+\version "2.24.0"
+\header { tagline = ##f }
+\paper {
+  paper-width = 19\cm paper-height = 80\cm indent = 0 ragged-right = ##t
+  print-page-number = ##f top-margin = 2\mm left-margin = 2\mm right-margin = 2\mm
+  markup-system-spacing = #'((basic-distance . 5) (padding . 1.5))
+  score-markup-spacing = #'((basic-distance . 10) (padding . 3))
+}
+#(set-global-staff-size 17)
+\layout {
+  \context { \Score
+    barNumberVisibility = #all-bar-numbers-visible
+    \override BarNumber.break-visibility = #end-of-line-invisible
+    \override BarNumber.font-size = #-3
+  }
+}
+\markup \bold "As written"
+\score {
+\new Staff
+{
+\autoBeamOff \clef treble \key c \major \numericTimeSignature \time 4/4 b'4( c''4) d''4 e''4( |
+f''4) g''4 a''4 b''4 |
+d''4 e''4 f''4 g''4 |
+c''4 d''4 e''4 f''4 |
+d''4 e''4 f''4 g''4 |
+b'4( c''4) d''4 e''4 \bar ""
+}
+\layout { }
+}
+\markup \column { \vspace #0.6 \line { \bold "Copy Marks from First Bar:" "changes nothing" } }
+\markup \small "Copy Marks from First Bar: nothing to copy. The first bar has no marks."
+\markup \column { \vspace #0.6 \line { \bold "Copy Marks and Slurs from First Bar:" "bar 3 changed" } }
+\score {
+\new Staff
+{
+\autoBeamOff \clef treble \key c \major \numericTimeSignature \time 4/4 b'4( c''4) d''4 e''4( |
+f''4) g''4 a''4 b''4 |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''4( e''4) f''4 g''4( |
+c''4) d''4 e''4 f''4 |
+d''4 e''4 f''4 g''4 |
+b'4( c''4) d''4 e''4 \bar ""
+}
+\layout { }
+}

@@ -1,0 +1,77 @@
+% waltz: examples/waltz.clip; redraw with python3 docs/pictures/render.py --all
+\version "2.24.0"
+\header { tagline = ##f }
+\paper {
+  paper-width = 19\cm paper-height = 80\cm indent = 0 ragged-right = ##t
+  print-page-number = ##f top-margin = 2\mm left-margin = 2\mm right-margin = 2\mm
+  markup-system-spacing = #'((basic-distance . 5) (padding . 1.5))
+  score-markup-spacing = #'((basic-distance . 10) (padding . 3))
+}
+#(set-global-staff-size 17)
+\layout {
+  \context { \Score
+    barNumberVisibility = #all-bar-numbers-visible
+    \override BarNumber.break-visibility = #end-of-line-invisible
+    \override BarNumber.font-size = #-3
+  }
+}
+\markup \bold "As written"
+\score {
+\new Staff
+{
+\autoBeamOff \clef treble \key c \major \numericTimeSignature \time 3/4 a'4->\mp\sustainOn c''4-. e''4-. |
+d''4\sustainOff c''4 b'4 |
+d''4 c''8( b'8) a'4 |
+b'4-- c''4 d''4 |
+e''4 d''4 c''4~ |
+c''4 d''4 e''4 |
+b'2 a'4 |
+a'2. \bar "|." |
+}
+\layout { }
+}
+\markup \column { \vspace #0.6 \line { \bold "Copy Articulation from First Bar:" "bars 2, 3, 4, 5, 6, 7 and 8 changed" } }
+\score {
+\new Staff
+{
+\autoBeamOff \clef treble \key c \major \numericTimeSignature \time 3/4 a'4->\mp\sustainOn c''4-. e''4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''4->\sustainOff\mp\sustainOn c''4-. b'4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 1/1) d''4->\mp\sustainOn c''4-. b'4-. a'4->\sustainOff\mp\sustainOn |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 3/4) b'4->\mp\sustainOn c''4-. d''4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e''4->\mp\sustainOn d''4-. c''4~-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) c''4->\mp\sustainOn d''4-. e''4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 1/2) b'4->\mp\sustainOn a'4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 1/4) a'4->\mp\sustainOn \bar "|." |
+}
+\layout { }
+}
+\markup \column { \vspace #0.6 \line { \bold "Copy Marks from First Bar:" "bar 2 changed" } }
+\score {
+\new Staff
+{
+\autoBeamOff \clef treble \key c \major \numericTimeSignature \time 3/4 a'4->\mp\sustainOn c''4-. e''4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''4->\sustainOff c''4-. b'4-. |
+d''4 c''8( b'8) a'4 |
+b'4-- c''4 d''4 |
+e''4 d''4 c''4~ |
+c''4 d''4 e''4 |
+b'2 a'4 |
+a'2. \bar "|." |
+}
+\layout { }
+}
+\markup \column { \vspace #0.6 \line { \bold "Copy Marks and Slurs from First Bar:" "bar 2 changed" } }
+\score {
+\new Staff
+{
+\autoBeamOff \clef treble \key c \major \numericTimeSignature \time 3/4 a'4->\mp\sustainOn c''4-. e''4-. |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) d''4->\sustainOff c''4-. b'4-. |
+d''4 c''8( b'8) a'4 |
+b'4-- c''4 d''4 |
+e''4 d''4 c''4~ |
+c''4 d''4 e''4 |
+b'2 a'4 |
+a'2. \bar "|." |
+}
+\layout { }
+}
