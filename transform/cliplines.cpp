@@ -5,14 +5,10 @@
 
 namespace brevant {
 
-// Object types and field values are a few characters long: plain loops find
-// their ends sooner than a library search would.
-
 std::string_view GetObjectType(std::string_view line) {
   if (line.size() < 2 || line[0] != '|') return {};
   // The first character after the leading "|" is taken whatever it is.
-  std::size_t end = 2;
-  while (end < line.size() && line[end] != '|') ++end;
+  const std::size_t end = std::min(line.find('|', 2), line.size());
   return line.substr(1, end - 1);
 }
 
@@ -26,8 +22,7 @@ std::string_view GetFieldValue(std::string_view name, std::string_view line, boo
   }
   if (at == std::string_view::npos) return {};
   const std::size_t begin = at + name.size() + 1;
-  std::size_t end = begin;
-  while (end < line.size() && line[end] != '|' && (WholeValue || line[end] != ',')) ++end;
+  const std::size_t end = std::min(line.find_first_of(WholeValue ? "|" : ",|", begin), line.size());
   return line.substr(begin, end - begin);
 }
 

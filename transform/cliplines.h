@@ -12,7 +12,9 @@
 // is never held whole (BrevantApply, the editor's text).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +34,35 @@ std::string_view GetObjectType(std::string_view line);
 // next "," or "|" (WholeValue false), or the end of the line. Empty when the
 // key does not occur.
 std::string_view GetFieldValue(std::string_view name, std::string_view line, bool WholeValue);
+
+// The fields of an object line after its object type: each "|" there opens
+// one, its name running up to the first ":" in it, its value from that colon
+// up to the next "|" or the end of the line; a field without a colon has no
+// value and is passed over. Calls `take(name, value)` with each field in
+// turn while it returns true. A line without an object type has no fields.
+template <class Take>
+void ForEachField(std::string_view line, Take&& take) {
+  const std::string_view type = GetObjectType(line);
+  if (type.empty()) return;
+  for (std::size_t at = 1 + type.size(); at < line.size();) {
+    const std::size_t end = std::min(line.find('|', at + 1), line.size());
+    const std::string_view field = line.substr(at + 1, end - at - 1);
+    const std::size_t colon = field.find(':');
+    if (colon != std::string_view::npos && !take(field.substr(0, colon), field.substr(colon + 1))) return;
+    at = end;
+  }
+}
+
+// The value of the first field of that name, by ForEachField; none when the
+// line has no such field.
+inline std::optional<std::string_view> FieldOf(std::string_view line, std::string_view name) {
+  std::optional<std::string_view> found;
+  ForEachField(line, [&](std::string_view field, std::string_view value) {
+    if (field == name) found = value;
+    return !found;
+  });
+  return found;
+}
 
 // The object types the walk tells apart. A rest chord is a rest with a
 // second voice ("|RestChord|Dur:4th|Dur2:4th|Pos2:-3").
