@@ -8,8 +8,7 @@ namespace brevant {
 std::string_view GetObjectType(std::string_view line) {
   if (line.size() < 2 || line[0] != '|') return {};
   // The first character after the leading "|" is taken whatever it is.
-  const std::size_t end = std::min(line.find('|', 2), line.size());
-  return line.substr(1, end - 1);
+  return line.substr(1, FindOrEnd(line, '|', 2) - 1);
 }
 
 std::string_view GetFieldValue(std::string_view name, std::string_view line, bool WholeValue) {
@@ -22,7 +21,8 @@ std::string_view GetFieldValue(std::string_view name, std::string_view line, boo
   }
   if (at == std::string_view::npos) return {};
   const std::size_t begin = at + name.size() + 1;
-  const std::size_t end = std::min(line.find_first_of(WholeValue ? "|" : ",|", begin), line.size());
+  std::size_t end = begin;
+  while (end < line.size() && line[end] != '|' && (WholeValue || line[end] != ',')) ++end;
   return line.substr(begin, end - begin);
 }
 

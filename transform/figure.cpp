@@ -100,7 +100,7 @@ bool ReadPosition(std::string_view text, Position& position) {
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     if (i - digits < kMostDigits) value = value * 10 + (text[i] - '0');
   }
-  position = {negative ? -value : value, text.find('^', i) != std::string_view::npos};
+  position = {negative ? -value : value, FindOrEnd(text, '^', i) != text.size()};
   return i != digits && i - digits <= kMostDigits;
 }
 
@@ -138,16 +138,17 @@ bool HasNumber(std::string_view pos, int number) {
   return AnyPosition(pos, [&](const Position& position) { return position.number == number; });
 }
 
-bool HasTie(std::string_view value) { return value.find('^') != std::string_view::npos; }
+bool HasTie(std::string_view value) { return FindOrEnd(value, '^') != value.size(); }
 
 // ---------------------------------------------------------------------------
 // Texts.
 
 // `text` without the blanks around it.
 std::string_view Trimmed(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 bool SameLetters(std::string_view a, std::string_view b) {

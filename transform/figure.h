@@ -4,7 +4,7 @@
 // "Dur" value holds besides the rhythm; and the lines around them that the
 // rules look at: sustain pedal marks and the writer's accents.
 //
-// - Fields are read by ForEachField (cliplines.h): a field is a name and its
+// - Fields are read by FieldOf (cliplines.h): a field is a name and its
 //   value between two "|", never a piece of another field.
 // - Durations are read from the "Dur" field, in ticks of a 768th of a whole
 //   note; a chord or rest chord with a "Dur2" field lasts the shorter of the
@@ -37,9 +37,9 @@ inline constexpr std::uint32_t kWholeNoteTicks = 768;
 template <class Take>
 void ForEachToken(std::string_view value, Take&& take) {
   for (;;) {
-    const std::size_t comma = value.find(',');
+    const std::size_t comma = FindOrEnd(value, ',');
     take(value.substr(0, comma));
-    if (comma == std::string_view::npos) return;
+    if (comma == value.size()) return;
     value.remove_prefix(comma + 1);
   }
 }

@@ -11,7 +11,7 @@
 // objects. A bar ends at a bar line or a line of the empty type; what follows
 // the last one is a bar too.
 //
-// The rules stand in marks.cpp as a table for each variant, one entry a
+// The rules stand in marks_rules.cpp as a table for each variant, one entry a
 // rule, named with the words the README uses for it and in the order the
 // report counts the bars: a later bar that one of them keeps takes nothing,
 // and counts as that rule's outcome. A bar that no rule keeps takes, note
