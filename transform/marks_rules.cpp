@@ -152,14 +152,13 @@ constexpr Rule kCopyMarksAndSlursRules[] = {kYourMarks,      kYourAccentAsText, 
 // under the pedal when the pedal kept a staccato from a note, and otherwise
 // holds tied notes where the marks go.
 Plan TakeMarks(const FirstBar& first, const LaterBar& bar) {
-  Plan plan{BarOutcome::kNothingToTake, std::vector<Given>(bar.objects.size())};
-  const auto& facing = bar.facing;
-  if (!facing) return {plan.outcome, {}};
-  const auto later_begin = static_cast<std::size_t>(facing->data() - bar.objects.data());
-  const bool under_pedal = bar.pedal && !first.pedal;
+  std::vector<Given> given(bar.objects.size());
   bool took = false, pedal_kept_a_staccato = false;
-  for (std::size_t k = 0; k < facing->size(); ++k) {
-    const TimedObject& note = (*facing)[k];
+  const bool under_pedal = bar.pedal && !first.pedal;
+  const std::span<const TimedObject> facing = bar.facing.value_or(std::span<const TimedObject>());
+  const auto later_begin = static_cast<std::size_t>(facing.data() - bar.objects.data());
+  for (std::size_t k = 0; k < facing.size(); ++k) {
+    const TimedObject& note = facing[k];
     const std::size_t at = first.figure.begin + k;
     if (note.rest() || note.tied_into) continue;
     std::string_view marks = first.marks[at];
@@ -169,12 +168,11 @@ Plan TakeMarks(const FirstBar& first, const LaterBar& bar) {
       pedal_kept_a_staccato = pedal_kept_a_staccato || marks != first.marks_without_staccato[at];
       marks = first.marks_without_staccato[at];
     }
-    Given& given = plan.given[later_begin + k];
-    given = {marks, InSlurRun(first, at)};
-    took = took || !given.nothing();
+    given[later_begin + k] = {marks, InSlurRun(first, at)};
+    took = took || !given[later_begin + k].nothing();
   }
-  if (took) return {BarOutcome::kTook, std::move(plan.given)};
-  return {pedal_kept_a_staccato ? BarOutcome::kUnderPedal : plan.outcome, {}};
+  if (took) return {BarOutcome::kTook, std::move(given)};
+  return {pedal_kept_a_staccato ? BarOutcome::kUnderPedal : BarOutcome::kNothingToTake, {}};
 }
 
 // ---------------------------------------------------------------------------
