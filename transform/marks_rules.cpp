@@ -254,9 +254,9 @@ Plan Decide(const Variant& variant, const FirstBar& first, const LaterBar& bar, 
   if (bar.too_long) return {BarOutcome::kTooLong, {}};
   if (bar.objects.empty()) return {BarOutcome::kNoTimedObjects, {}};
   if (!HasSomethingToCopy(first)) return {BarOutcome::kNothingToCopy, {}};
-  for (const Rule& rule : variant.rules) {
-    if (rule.keeps(first, bar, next)) return {rule.outcome, {}};
-  }
+  const auto keeping = std::find_if(variant.rules.begin(), variant.rules.end(),
+                                    [&](const Rule& rule) { return rule.keeps(first, bar, next); });
+  if (keeping != variant.rules.end()) return {keeping->outcome, {}};
   return TakeMarks(first, bar);
 }
 
