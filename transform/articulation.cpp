@@ -10,7 +10,7 @@ PatternLine::PatternLine(std::string_view line)
       kind(KindOf(GetObjectType(line))),
       splice_at(line.find("Pos")),
       resume_at(0),
-      has_pos2(line.find(kPos2Key) != std::string_view::npos),
+      has_pos2(FieldOf(line, "Pos2").has_value()),
       plain_pos(false) {
   if (splice_at == std::string_view::npos) return;
   plain_pos = splice_at + 3 < line.size() && line[splice_at + 3] == ':';
@@ -22,35 +22,20 @@ PatternLine::PatternLine(std::string_view line)
 
 namespace {
 
-constexpr std::size_t kNone = std::string_view::npos;
-
-// The value that starts at `begin` of a line: up to the next "|" or the end
-// of the line.
-std::string_view ValueFrom(std::string_view line, std::size_t begin) {
-  std::size_t end = begin;
-  while (end < line.size() && line[end] != '|') ++end;
-  return line.substr(begin, end - begin);
-}
-
-// The value after the first "|Pos2:" of a line, up to the next "|" or the end
-// of the line: where it starts, and its length. npos when there is none.
-std::pair<std::size_t, std::size_t> Pos2Span(std::string_view line) {
-  const std::size_t key = line.find(kPos2Key);
-  if (key == kNone) return {kNone, 0};
-  const std::size_t begin = key + kPos2Key.size();
-  return {begin, ValueFrom(line, begin).size()};
-}
+// The second voice's positions in a chord line: the value of its first
+// "Pos2" field.
+std::optional<std::string_view> Pos2Of(std::string_view line) { return FieldOf(line, "Pos2"); }
 
 }  // namespace
 
 std::optional<std::string_view> PatternLine::Splice(std::string_view target, std::string& room) const {
-  if (splice_at == kNone) return std::nullopt;
+  if (splice_at == std::string_view::npos) return std::nullopt;
   const std::string_view own = GetFieldValue("Pos", target, true);
   if (own.empty()) return std::nullopt;
   // A chord with a second voice faces one without: the second voice's notes
   // would be lost or gained, so the target stays as it is.
-  const auto [own2_at, own2_size] = Pos2Span(target);
-  if ((own2_at != kNone) != has_pos2) return std::nullopt;
+  const std::optional<std::string_view> own2 = Pos2Of(target);
+  if (own2.has_value() != has_pos2) return std::nullopt;
   const std::size_t tail = text.size() - resume_at;
   const std::size_t length = splice_at + own.size() + tail;
   if (room.size() < length) room.resize(length);
@@ -63,11 +48,12 @@ std::optional<std::string_view> PatternLine::Splice(std::string_view target, std
   // the pattern's first "Pos" is another one (that of a "Pos2", say), the
   // splice may cut a "|Pos2:" or make one: then too the target stays.
   if (has_pos2 || !plain_pos) {
-    const auto [at, size] = Pos2Span(line);
-    if ((at != kNone) != has_pos2) return std::nullopt;
+    const std::optional<std::string_view> pos2 = Pos2Of(line);
+    if (pos2.has_value() != has_pos2) return std::nullopt;
     if (has_pos2) {
+      const auto at = static_cast<std::size_t>(pos2->data() - line.data());
       room.resize(length);
-      room.replace(at, size, target.substr(own2_at, own2_size));
+      room.replace(at, pos2->size(), *own2);
       line = room;
     }
   }

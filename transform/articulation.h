@@ -17,9 +17,6 @@
 
 namespace brevant {
 
-// The key of the second voice's positions in a chord line.
-inline constexpr std::string_view kPos2Key = "|Pos2:";
-
 // A line of the first bar as a pattern: its kind, and where a target's own
 // "Pos" value goes into it (just past the first "Pos" and the colon after it,
 // replacing as many characters as the pattern's own "Pos" value has).
@@ -29,17 +26,17 @@ struct PatternLine {
   // of its own kind, written into `room`, which only ever grows: a view of
   // it, valid until the next splice into the same room. None when the target
   // keeps its text: the target has no "Pos" value, this line holds no "Pos",
-  // or only one of the two lines has a second voice ("|Pos2:"). When both
-  // have one, the new line's "Pos2" value (after its first "|Pos2:", up to
-  // the next "|") becomes the target's own. A new line that the splice of
-  // "Pos" left without a "|Pos2:", or gave one, is not taken either.
+  // or only one of the two lines has a second voice (a "Pos2"
+  // field). When both have one, the new line's "Pos2" value (that of its
+  // first "Pos2" field) becomes the target's own. A new line that the splice
+  // of "Pos" left without a "Pos2" field, or gave one, is not taken either.
   std::optional<std::string_view> Splice(std::string_view target, std::string& room) const;
 
   std::string text;
   ObjectKind kind;
   std::size_t splice_at;    // npos when the line holds no "Pos"
   std::size_t resume_at;    // where the rest of the line follows the value
-  bool has_pos2;            // the line holds "|Pos2:"
+  bool has_pos2;            // the line has a "Pos2" field
   bool plain_pos;           // its first "Pos" is followed by the colon
 };
 

@@ -5,15 +5,10 @@
 
 namespace brevant {
 
-// Object types and field values are a few characters long: plain loops find
-// their ends sooner than a library search would.
-
 std::string_view GetObjectType(std::string_view line) {
   if (line.size() < 2 || line[0] != '|') return {};
   // The first character after the leading "|" is taken whatever it is.
-  std::size_t end = 2;
-  while (end < line.size() && line[end] != '|') ++end;
-  return line.substr(1, end - 1);
+  return line.substr(1, FindOrEnd(line, '|', 2) - 1);
 }
 
 std::string_view GetFieldValue(std::string_view name, std::string_view line, bool WholeValue) {

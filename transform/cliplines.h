@@ -12,7 +12,9 @@
 // is never held whole (BrevantApply, the editor's text).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +23,15 @@
 namespace brevant {
 
 using ClipLineList = std::vector<std::string>;
+
+// Where `c` first stands in `text` from `from` on, or the end of `text`.
+// Object types, fields and tokens are a few characters long, and on them a
+// plain loop finds the end sooner than a library search, whose call costs
+// more than the search itself; every walk reads every line this way.
+inline std::size_t FindOrEnd(std::string_view text, char c, std::size_t from = 0) {
+  while (from < text.size() && text[from] != c) ++from;
+  return from;
+}
 
 // The object type of a line: the text after its leading "|" up to the next
 // "|" (the first character after the leading "|" is always taken, even a
@@ -32,6 +43,40 @@ std::string_view GetObjectType(std::string_view line);
 // next "," or "|" (WholeValue false), or the end of the line. Empty when the
 // key does not occur.
 std::string_view GetFieldValue(std::string_view name, std::string_view line, bool WholeValue);
+
+// The fields of an object line: after its object type every "|" opens a
+// field, its name running up to the first ":" in it and its value from that
+// colon up to the next "|" or the end of the line; a field without a colon
+// has no value. A line without an object type has no fields. So a field is
+// a name and its value between two "|", never a piece of another field.
+// Calls `take(name, value)` with each field in turn while it returns true.
+template <class Take>
+void ForEachField(std::string_view line, Take&& take) {
+  const std::string_view type = GetObjectType(line);
+  if (type.empty()) return;
+  for (std::size_t at = 1 + type.size(); at < line.size();) {
+    const std::size_t end = FindOrEnd(line, '|', at + 1);
+    const std::size_t colon = FindOrEnd(line.substr(0, end), ':', at + 1);
+    if (colon != end && !take(line.substr(at + 1, colon - at - 1), line.substr(colon + 1, end - colon - 1))) return;
+    at = end;
+  }
+}
+
+// The value of the first field of that name, none when the line has no such
+// field: the first "|" after the object type that the name and a colon
+// follow, as ForEachField would find it, without reading the other fields.
+inline std::optional<std::string_view> FieldOf(std::string_view line, std::string_view name) {
+  const std::string_view type = GetObjectType(line);
+  if (type.empty()) return std::nullopt;
+  for (std::size_t at = 1 + type.size(); at < line.size(); at = FindOrEnd(line, '|', at + 1)) {
+    const std::string_view field = line.substr(at + 1);
+    if (field.size() > name.size() && field[name.size()] == ':' && field.substr(0, name.size()) == name) {
+      const std::string_view value = field.substr(name.size() + 1);
+      return value.substr(0, FindOrEnd(value, '|'));
+    }
+  }
+  return std::nullopt;
+}
 
 // The object types the walk tells apart. A rest chord is a rest with a
 // second voice ("|RestChord|Dur:4th|Dur2:4th|Pos2:-3").

@@ -7,90 +7,6 @@ namespace brevant {
 
 namespace {
 
-// Where `c` stands in `text` from `from` on, or the end of `text`. Fields and
-// tokens are a few characters long: a plain loop finds their ends sooner
-// than a library search, whose call costs more than the search itself.
-std::size_t FindOrEnd(std::string_view text, char c, std::size_t from = 0) {
-  while (from < text.size() && text[from] != c) ++from;
-  return from;
-}
-
-// ---------------------------------------------------------------------------
-// Fields.
-
-std::string_view ValueOf(std::string_view line, const FieldSpan& field) {
-  return line.substr(field.begin, field.end - field.begin);
-}
-
-// Calls `take(name, begin, end)` with each field of `line` after its object
-// type, which ends at `type_end`, and where its value lies: each "|" there
-// opens a field, its name running up to the first ":" in it. A field without
-// a colon has no value.
-template <class Take>
-void ForEachField(std::string_view line, std::size_t type_end, Take&& take) {
-  std::size_t at = type_end;
-  while (at < line.size()) {
-    const std::size_t begin = at + 1;
-    std::size_t colon = begin;
-    while (colon < line.size() && line[colon] != ':' && line[colon] != '|') ++colon;
-    const std::size_t end = FindOrEnd(line, '|', colon);
-    if (colon != end && !take(line.substr(begin, colon - begin), colon + 1, end)) return;
-    at = end;
-  }
-}
-
-// A field's span is set member by member: a whole one built and copied just
-// after would make the processor wait for its pieces to come together.
-void SetSpan(FieldSpan& field, std::size_t begin, std::size_t end) {
-  field.found = true;
-  field.begin = begin;
-  field.end = end;
-}
-
-// The first field of that name after the object type.
-FieldSpan FieldOf(std::string_view line, std::size_t type_end, std::string_view name) {
-  FieldSpan found;
-  ForEachField(line, type_end, [&](std::string_view field, std::size_t begin, std::size_t end) {
-    if (field != name) return true;
-    SetSpan(found, begin, end);
-    return false;
-  });
-  return found;
-}
-
-std::string_view FieldValue(std::string_view line, std::size_t type_end, std::string_view name) {
-  const FieldSpan field = FieldOf(line, type_end, name);
-  return field.found ? ValueOf(line, field) : std::string_view();
-}
-
-// The fields a timed object's line is read by: "Dur" and "Pos", and of a
-// chord or rest chord (which has a second voice) also "Dur2" and "Pos2"; the
-// first of each name.
-struct TimedFields {
-  FieldSpan dur, pos, dur2, pos2;
-};
-
-TimedFields FindTimedFields(std::string_view line, std::size_t type_end, ObjectKind kind) {
-  const bool two_voices = kind == ObjectKind::kChord || kind == ObjectKind::kRestChord;
-  TimedFields fields;
-  ForEachField(line, type_end, [&](std::string_view name, std::size_t begin, std::size_t end) {
-    FieldSpan* field = nullptr;
-    if (name == "Dur") {
-      field = &fields.dur;
-    } else if (name == "Pos") {
-      field = &fields.pos;
-    } else if (two_voices && name == "Dur2") {
-      field = &fields.dur2;
-    } else if (two_voices && name == "Pos2") {
-      field = &fields.pos2;
-    }
-    if (field != nullptr && !field->found) SetSpan(*field, begin, end);
-    // A note or rest has no second voice to look for.
-    return two_voices || !fields.dur.found || !fields.pos.found;
-  });
-  return fields;
-}
-
 // ---------------------------------------------------------------------------
 // The tokens of a "Dur" value.
 
@@ -119,69 +35,52 @@ constexpr std::array kTokens = {
     Token{"Slur", TokenKind::kSlur},
 };
 
-// Whether two tokens are the same. They are a few characters long: a plain
-// loop compares them sooner than a library call.
-bool SameToken(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 // Any other token that is not empty is a mark.
 Token Classify(std::string_view text) {
   if (text.empty()) return {text, TokenKind::kEmpty};
-  const auto known =
-      std::find_if(kTokens.begin(), kTokens.end(), [&](const Token& t) { return SameToken(t.text, text); });
+  const auto known = std::find_if(kTokens.begin(), kTokens.end(), [&](const Token& t) { return t.text == text; });
   return known != kTokens.end() ? *known : Token{text, TokenKind::kMark};
 }
 
-// What a "Dur" value holds.
-struct DurValue {
+// The duration of a "Dur" value; `marked` and `slurred` tell whether it
+// holds a mark and "Slur".
+Duration ReadDuration(std::string_view dur, bool& marked, bool& slurred) {
   Duration duration;
-  bool marks = false;
-  bool slur = false;
-};
-
-DurValue ReadDur(std::string_view value) {
-  DurValue read;
   int note_values = 0;
   std::uint32_t ticks = 0;
   bool dotted = false, double_dotted = false, triplet = false;
-  ForEachToken(value, [&](std::string_view text) {
+  marked = slurred = false;
+  ForEachToken(dur, [&](std::string_view text) {
     const Token token = Classify(text);
     switch (token.kind) {
       case TokenKind::kNoteValue: ++note_values; ticks = token.ticks; break;
       case TokenKind::kDotted: dotted = true; break;
       case TokenKind::kDoubleDotted: double_dotted = true; break;
       case TokenKind::kTriplet: triplet = true; break;
-      case TokenKind::kGrace: read.duration.grace = true; break;
-      case TokenKind::kSlur: read.slur = true; break;
-      case TokenKind::kMark: read.marks = true; break;
+      case TokenKind::kGrace: duration.grace = true; break;
+      case TokenKind::kSlur: slurred = true; break;
+      case TokenKind::kMark: marked = true; break;
       case TokenKind::kEmpty: break;
     }
   });
-  Duration& duration = read.duration;
   duration.readable = note_values == 1 && !(dotted && double_dotted);
   // A 64th is 12 ticks, so each factor leaves a whole number.
   if (dotted) ticks = ticks * 3 / 2;
   if (double_dotted) ticks = ticks * 7 / 4;
   if (triplet) ticks = ticks * 2 / 3;
   duration.ticks = duration.readable && !duration.grace ? ticks : 0;
-  return read;
-}
-
-// How long the object of a line with those fields lasts: two voices last
-// as long as the shorter one, and cannot be read when either cannot.
-Duration Lasting(const DurValue& dur, const FieldSpan& dur2, const Duration& second) {
-  if (!dur2.found || !dur.duration.readable) return dur.duration;
-  if (!second.readable) return {};
-  return second.ticks < dur.duration.ticks ? second : dur.duration;
+  return duration;
 }
 
 // ---------------------------------------------------------------------------
 // Positions.
+
+// A position of a "Pos" or "Pos2" value: its number, and whether it is tied
+// onward ("^" in what follows the number).
+struct Position {
+  int number;
+  bool tied;
+};
 
 bool IsAccidental(char c) { return c == '#' || c == 'b' || c == 'n' || c == 'x' || c == 'v'; }
 
@@ -241,40 +140,32 @@ bool HasNumber(std::string_view pos, int number) {
 
 bool HasTie(std::string_view value) { return FindOrEnd(value, '^') != value.size(); }
 
+// ---------------------------------------------------------------------------
+// Texts.
+
+// `text` without the blanks around it.
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == y; });
+}
+
+// The accents a writer spells as a text, in small letters.
+constexpr std::string_view kAccentTexts[] = {"sf", "sfz", "sffz", "fz", "ffz", "rf", "rfz", "sfp", "sfzp"};
+
 }  // namespace
 
 bool IsMark(std::string_view token) { return Classify(token).kind == TokenKind::kMark; }
 
 bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
 
-Duration ReadDuration(std::string_view value) { return ReadDur(value).duration; }
-
-Timing ReadTiming(std::string_view line) {
-  const std::string_view type = GetObjectType(line);
-  const TimedFields fields = FindTimedFields(line, 1 + type.size(), KindOf(type));
-  Timing timing{fields.dur, {}, fields.pos, fields.pos2};
-  if (fields.dur.found) {
-    timing.duration = Lasting(ReadDur(ValueOf(line, fields.dur)), fields.dur2,
-                              fields.dur2.found ? ReadDuration(ValueOf(line, fields.dur2)) : Duration{});
-  }
-  return timing;
-}
-
-bool ReadPositions(std::string_view value, std::vector<Position>& positions) {
-  return ForEachPosition(value, [&](const Position& position) {
-    positions.push_back(position);
-    return true;
-  });
-}
-
 std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other) {
-  const std::string_view pos = one.pos, other_pos = other.pos;
-  // Two notes: their numbers.
-  if (FindOrEnd(pos, ',') == pos.size() && FindOrEnd(other_pos, ',') == other_pos.size()) {
-    Position position{}, other_position{};
-    if (!ReadPosition(pos, position) || !ReadPosition(other_pos, other_position)) return std::nullopt;
-    return position.number == other_position.number;
-  }
   bool same = true;
   const auto each_in = [&](std::string_view these, std::string_view those) {
     return ForEachPosition(these, [&](const Position& position) {
@@ -282,17 +173,12 @@ std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other
       return true;
     });
   };
-  const bool readable = each_in(pos, other_pos);
-  if (!each_in(other_pos, pos) || !readable) return std::nullopt;
+  const bool readable = each_in(one.pos, other.pos);
+  if (!each_in(other.pos, one.pos) || !readable) return std::nullopt;
   return same;
 }
 
 std::optional<int> HighestPosition(const TimedObject& object) {
-  // A note: its number.
-  if (FindOrEnd(object.pos, ',') == object.pos.size()) {
-    Position position{};
-    return ReadPosition(object.pos, position) ? std::optional<int>(position.number) : std::nullopt;
-  }
   std::optional<int> highest;
   if (!ForEachPosition(object.pos, [&](const Position& position) {
         highest = std::max(highest.value_or(position.number), position.number);
@@ -303,29 +189,36 @@ std::optional<int> HighestPosition(const TimedObject& object) {
   return highest;
 }
 
-FigureDifference CompareFigure(const TimedObject& first, const TimedObject& later) {
-  if (first.place != later.place || !first.duration.Matches(later.duration) || first.rest() != later.rest()) {
-    return FigureDifference::kRhythm;
-  }
-  if (first.tied_onward_anywhere() != later.tied_onward_anywhere() || first.tied_into != later.tied_into) {
-    return FigureDifference::kTie;
-  }
-  if (first.second_voice != later.second_voice || (first.second_voice && !first.second.Matches(later.second))) {
-    return FigureDifference::kSecondVoice;
-  }
-  return FigureDifference::kNone;
+bool SameRhythm(const TimedObject& first, const TimedObject& later) {
+  return first.place == later.place && first.duration.Matches(later.duration) && first.rest() == later.rest();
+}
+
+bool SameTies(const TimedObject& first, const TimedObject& later) {
+  return first.tied_onward_anywhere() == later.tied_onward_anywhere() && first.tied_into == later.tied_into;
+}
+
+bool SameSecondVoice(const TimedObject& first, const TimedObject& later) {
+  return first.second_voice == later.second_voice && (!first.second_voice || first.second.Matches(later.second));
 }
 
 bool IsSustainPedal(std::string_view type) { return type == "SustainPedal"; }
 
-bool PutsPedalDown(std::string_view line, std::size_t type_end) {
-  return FieldValue(line, type_end, "Status") != "Released";
-}
+bool PutsPedalDown(std::string_view line) { return FieldOf(line, "Status").value_or("") != "Released"; }
 
 bool IsWritersAccent(std::string_view line, std::string_view type) {
   if (type != "DynamicVariance") return false;
-  const std::string_view style = FieldValue(line, 1 + type.size(), "Style");
+  const std::string_view style = FieldOf(line, "Style").value_or("");
   return style == "Sforzando" || style == "Rinforzando";
+}
+
+bool IsAccentText(std::string_view line, std::string_view type) {
+  if (type != "Text") return false;
+  std::string_view text = Trimmed(FieldOf(line, "Text").value_or(""));
+  if (!text.empty() && text.front() == '"') text.remove_prefix(1);
+  if (!text.empty() && text.back() == '"') text.remove_suffix(1);
+  text = Trimmed(text);
+  return std::any_of(std::begin(kAccentTexts), std::end(kAccentTexts),
+                     [&](std::string_view accent) { return SameLetters(text, accent); });
 }
 
 void ClipReader::StartBar() {
@@ -341,18 +234,43 @@ bool ClipReader::TiedInto(std::string_view pos) const {
   });
 }
 
-void ClipReader::Peek(std::string_view line, std::size_t type_end, ObjectKind kind, TimedObject& object) const {
-  const TimedFields fields = FindTimedFields(line, type_end, kind);
-  const DurValue dur = fields.dur.found ? ReadDur(ValueOf(line, fields.dur)) : DurValue{};
+void ClipReader::Peek(std::string_view line, ObjectKind kind, TimedObject& object) const {
+  // The first "Dur" and "Pos" field, and of a chord or rest chord (which has
+  // a second voice) also the first "Dur2" and "Pos2".
+  const bool two_voices = kind == ObjectKind::kChord || kind == ObjectKind::kRestChord;
+  std::optional<std::string_view> dur, pos, dur2, pos2;
+  ForEachField(line, [&](std::string_view name, std::string_view value) {
+    std::optional<std::string_view>* field = nullptr;
+    if (name == "Dur") {
+      field = &dur;
+    } else if (name == "Pos") {
+      field = &pos;
+    } else if (two_voices && name == "Dur2") {
+      field = &dur2;
+    } else if (two_voices && name == "Pos2") {
+      field = &pos2;
+    }
+    if (field != nullptr && !*field) *field = value;
+    return two_voices || !dur || !pos;
+  });
   object.kind = kind;
-  object.second_voice = fields.dur2.found;
-  object.second = fields.dur2.found ? ReadDuration(ValueOf(line, fields.dur2)) : Duration{};
-  object.duration = fields.dur.found ? Lasting(dur, fields.dur2, object.second) : Duration{};
-  object.marks = !object.rest() && dur.marks;
-  object.slur = dur.slur;
-  object.dur = fields.dur.found ? ValueOf(line, fields.dur) : std::string_view();
-  object.pos = fields.pos.found ? ValueOf(line, fields.pos) : std::string_view();
-  object.pos2 = fields.pos2.found ? ValueOf(line, fields.pos2) : std::string_view();
+  bool marked = false, slurred = false, unused = false;
+  const Duration first_voice = dur ? ReadDuration(*dur, marked, slurred) : Duration{};
+  object.second_voice = dur2.has_value();
+  object.second = dur2 ? ReadDuration(*dur2, unused, unused) : Duration{};
+  // Two voices last as long as the shorter one, and cannot be read when
+  // either cannot.
+  object.duration = first_voice;
+  if (dur && dur2 && first_voice.readable) {
+    object.duration = !object.second.readable ? Duration{}
+                      : object.second.ticks < first_voice.ticks ? object.second
+                                                                : first_voice;
+  }
+  object.marked = !object.rest() && marked;
+  object.slurred = slurred;
+  object.dur = dur.value_or(std::string_view());
+  object.pos = pos.value_or(std::string_view());
+  object.pos2 = pos2.value_or(std::string_view());
   object.place = {onset_, object.duration.grace ? graces_ : UINT32_MAX};
   // Ties, by a position's number whatever its accidental.
   object.tied_into = TiedInto(object.pos);
@@ -360,8 +278,8 @@ void ClipReader::Peek(std::string_view line, std::size_t type_end, ObjectKind ki
   object.tied_on_in_pos2 = HasTie(object.pos2);
 }
 
-void ClipReader::ReadTimed(std::string_view line, std::size_t type_end, ObjectKind kind, TimedObject& object) {
-  Peek(line, type_end, kind, object);
+void ClipReader::ReadTimed(std::string_view line, ObjectKind kind, TimedObject& object) {
+  Peek(line, kind, object);
   // The onset after it.
   if (!object.duration.readable) {
     readable_ = false;
@@ -379,7 +297,7 @@ void ClipReader::ReadTimed(std::string_view line, std::size_t type_end, ObjectKi
   };
   if (object.tied_onward) ForEachPosition(object.pos, onward);
   if (object.tied_on_in_pos2) ForEachPosition(object.pos2, onward);
-  slur_ = object.slur;
+  slur_ = object.slurred;
 }
 
 }  // namespace brevant

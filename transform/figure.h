@@ -4,6 +4,8 @@
 // "Dur" value holds besides the rhythm; and the lines around them that the
 // rules look at: sustain pedal marks and the writer's accents.
 //
+// - Fields are read by FieldOf (cliplines.h): a field is a name and its
+//   value between two "|", never a piece of another field.
 // - Durations are read from the "Dur" field, in ticks of a 768th of a whole
 //   note; a chord or rest chord with a "Dur2" field lasts the shorter of the
 //   two, and that "Dur2" is its second voice.
@@ -30,26 +32,15 @@ namespace brevant {
 // of them.
 inline constexpr std::uint32_t kWholeNoteTicks = 768;
 
-// Where a field's value lies in a line: after the key of the first field of
-// that name ("Dur:", "Pos2:"), up to the next "|" or the end of the line.
-struct FieldSpan {
-  bool found = false;
-  std::size_t begin = 0;
-  std::size_t end = 0;
-};
-
-// Calls `take` with each comma-separated item of a value, empty ones too:
+// Calls `take` with each comma-separated token of a value, empty ones too:
 // the tokens of a "Dur" value, the positions of a "Pos" value.
 template <class Take>
 void ForEachToken(std::string_view value, Take&& take) {
-  for (std::size_t begin = 0;;) {
-    // Items are a few characters long: a plain loop finds their ends sooner
-    // than a library search.
-    std::size_t comma = begin;
-    while (comma < value.size() && value[comma] != ',') ++comma;
-    take(value.substr(begin, comma - begin));
+  for (;;) {
+    const std::size_t comma = FindOrEnd(value, ',');
+    take(value.substr(0, comma));
     if (comma == value.size()) return;
-    begin = comma + 1;
+    value.remove_prefix(comma + 1);
   }
 }
 
@@ -72,30 +63,6 @@ struct Duration {
     return readable && other.readable && grace == other.grace && (grace || ticks == other.ticks);
   }
 };
-Duration ReadDuration(std::string_view value);
-
-// What is read of a timed object's line: its "Dur" and "Pos" fields, of a
-// chord or rest chord also "Pos2", and how long it lasts: the duration of
-// "Dur", or with a "Dur2" field the shorter of the two; unreadable without a
-// "Dur" field or when either cannot be read.
-struct Timing {
-  FieldSpan dur;
-  Duration duration;
-  FieldSpan pos, pos2;
-};
-Timing ReadTiming(std::string_view line);
-
-// A position of a "Pos" or "Pos2" value: an optional accidental ("#", "b",
-// "n", "x", "v"), a whole number that may be negative, and what follows it.
-// It is tied onward when that remainder holds "^".
-struct Position {
-  int number;
-  bool tied;
-};
-// The positions of a comma-separated value, into `positions`: every one that
-// can be read. Returns false when some position cannot be read.
-bool ReadPositions(std::string_view value, std::vector<Position>& positions);
-
 
 // A place in a bar: the onset, then grace notes in turn before the main
 // object at that onset. Places grow along a bar.
@@ -112,11 +79,14 @@ struct Place {
 struct TimedObject {
   ObjectKind kind = ObjectKind::kNote;  // kNote, kChord, kRest or kRestChord
   Place place;
+  // How long it lasts: the duration of its "Dur", or with a "Dur2" field the
+  // shorter of the two; unreadable without a "Dur" field or when either
+  // cannot be read.
   Duration duration;
   bool second_voice = false;  // a "Dur2" field, of this duration:
   Duration second;
-  bool marks = false;         // its "Dur" holds a mark (a note or chord only)
-  bool slur = false;          // its "Dur" holds "Slur"
+  bool marked = false;        // its "Dur" holds a mark (a note or chord only)
+  bool slurred = false;       // its "Dur" holds "Slur"
   bool tied_into = false;     // a position of its "Pos" is tied in the object before it
   bool tied_onward = false;   // a position of its "Pos" is tied onward
   bool tied_on_in_pos2 = false;  // a position of its "Pos2" is tied onward
@@ -128,23 +98,31 @@ struct TimedObject {
 };
 
 // The pitches of notes and chords, by their "Pos" values: the numbers of
-// their positions, accidentals left out. Whether two sound the same pitches,
-// the same set of numbers in any order, and the highest one of a note or
-// chord; none when a position cannot be read.
+// their positions, accidentals left out. A position is an optional
+// accidental ("#", "b", "n", "x", "v"), a whole number of at most six digits
+// that may be negative, and what follows it. Whether two sound the same
+// pitches, the same set of numbers in any order, and the highest one of a
+// note or chord; none when a position cannot be read.
 std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other);
 std::optional<int> HighestPosition(const TimedObject& object);
 
-// How the figures of two timed objects differ, the rhythm first: the place,
-// the duration or the kind (note or chord against rest), then the ties, then
-// the second voice.
-enum class FigureDifference { kNone, kRhythm, kTie, kSecondVoice };
-FigureDifference CompareFigure(const TimedObject& first, const TimedObject& later);
+// How the figure of a later bar's timed object compares with the first
+// bar's object it faces: the same rhythm (place, duration, and a rest faces
+// a rest), the same ties (tied onward anywhere, tied into), the same second
+// voice (none, or one of the same duration).
+bool SameRhythm(const TimedObject& first, const TimedObject& later);
+bool SameTies(const TimedObject& first, const TimedObject& later);
+bool SameSecondVoice(const TimedObject& first, const TimedObject& later);
 
 // A sustain pedal line puts the pedal down, but with "Status:Released".
 bool IsSustainPedal(std::string_view type);
-bool PutsPedalDown(std::string_view line, std::size_t type_end);
-// A sforzando or rinforzando: the writer's own accent on a note.
+bool PutsPedalDown(std::string_view line);
+// The writer's own accent on a note: a sforzando or rinforzando
+// ("DynamicVariance"), or a text that spells one (a "Text" object whose
+// text, without its quotes and the blanks around it, in any case, is sf,
+// sfz, sffz, fz, ffz, rf, rfz, sfp or sfzp).
 bool IsWritersAccent(std::string_view line, std::string_view type);
+bool IsAccentText(std::string_view line, std::string_view type);
 
 // Reads the timed objects of a clip in order: their places within a bar,
 // and across bars what ties, slurs and the sustain pedal carry on.
@@ -152,15 +130,14 @@ class ClipReader {
  public:
   // A bar begins: places count from its start again.
   void StartBar();
-  // `line` is of a timed kind, its object type ending at `type_end`; every
-  // member of `object` is set from it, its "Dur" and "Pos" values as views of
-  // `line`.
-  void ReadTimed(std::string_view line, std::size_t type_end, ObjectKind kind, TimedObject& object);
+  // `line` is a timed object of that kind; every member of `object` is set
+  // from it, its "Dur", "Pos" and "Pos2" values as views of `line`.
+  void ReadTimed(std::string_view line, ObjectKind kind, TimedObject& object);
   // The same, but the reader stays where it is: `object` is what would be
   // read next.
-  void Peek(std::string_view line, std::size_t type_end, ObjectKind kind, TimedObject& object) const;
+  void Peek(std::string_view line, ObjectKind kind, TimedObject& object) const;
   // A sustain pedal line.
-  void ReadPedal(std::string_view line, std::size_t type_end) { pedal_down_ = PutsPedalDown(line, type_end); }
+  void ReadPedal(std::string_view line) { pedal_down_ = PutsPedalDown(line); }
 
   // So far in the bar: whether every duration could be read, and the onset
   // after the last object.

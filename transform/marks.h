@@ -11,38 +11,17 @@
 // objects. A bar ends at a bar line or a line of the empty type; what follows
 // the last one is a bar too.
 //
-// Both variants:
-// 1. A later bar is the writer's, and stays as it is, when one of its notes
-//    or chords has a mark or a "Slur", when a slur comes into it (the timed
-//    object before it holds "Slur"; not so for the bar right after the first
-//    bar, where that is the first bar's own slur), or when it holds a
-//    sforzando or rinforzando ("DynamicVariance").
-// 2. Copy Marks: the marked span of the first bar runs from its first note or
-//    chord with marks to its last one, and one timed object more on each
-//    side where the first bar has one. A later bar of the first bar's length
-//    takes marks when, over that span and only there, it repeats the first
-//    bar's whole figure.
-// 3. A later bar under the sustain pedal takes no staccato or staccatissimo,
-//    unless the first bar is under it too: a pedal mark that is no release
-//    stands in the bar, or the last one before it is no release.
-// Copy Marks and Slurs, besides:
-// 4. The later bar must repeat the first bar's whole figure, from its first
-//    timed object to its last.
-// 5. Each step under a slur (from a covered note or chord to the next, by
-//    their highest positions) goes the same way as in the first bar, up,
-//    down or level; a note faces a note and a chord a chord.
-// 6. A slur of the first bar whose run reaches its last timed object ends on
-//    the first timed object of the next bar. It is copied when the bar after
-//    the later bar is in the clip and starts with a note or chord that is not
-//    tied into, starts no slur of its own and does not sound the pitches of
-//    the note before it.
-// 7. No copied slur starts where another ends (one coming into the bar, or
-//    one copied over the bar line before), nor ends where another starts.
-// 8. When one slur of the first bar does not fit a later bar, by these rules
-//    or by the slurs' own (each covered object faces a note or chord not tied
-//    into, its run is not tied onward, and two neighbours it joins sound the
-//    same pitches only where the first bar's two do), that bar takes nothing.
+// The rules stand in marks_rules.cpp as a table for each variant, one entry a
+// rule, named with the words the README uses for it and in the order the
+// report counts the bars: a later bar that one of them keeps takes nothing,
+// and counts as that rule's outcome. A bar that no rule keeps takes, note
+// for note over the first bar's figure, the marks of the first bar's object
+// at its place (with slurs, also "Slur" where a slur of the first bar goes
+// on from it).
 //
+// The pedal: a bar under the sustain pedal (a pedal mark in it that is no
+// release, or the last one before it is no release) takes no staccato or
+// staccatissimo, unless the first bar has the pedal down somewhere in it.
 // Ties: a note or chord tied into keeps its text; one tied onward at any
 // position of its "Pos" takes no staccato or staccatissimo. The new "Dur"
 // value is the note's own rhythm tokens, then the copied marks, then "Slur"
@@ -79,7 +58,7 @@ inline constexpr std::size_t kMaxBarBytes = std::size_t{1} << 20;
 // What became of a later bar, in the order of the rules.
 enum class BarOutcome {
   kTook,              // it took marks, or slurs
-  kWriters,           // the writer marked it: a mark or slur of its own, a slur coming in, a sforzando
+  kWriters,           // the writer marked it: a mark or slur of its own, a slur coming in, an accent
   kOtherLength,       // a pickup, a change of metre, the part of a bar where the selection ends
   kOtherRhythm,       // another figure where it counts: another rhythm,
   kOtherTie,          // another tie,
@@ -97,10 +76,9 @@ inline constexpr std::size_t kBarOutcomes = static_cast<std::size_t>(BarOutcome:
 struct MarksTally {
   // The first bar: it has something to copy, its durations cannot be read,
   // or it has no marks (with slurs: no marks and no slurs).
-  enum class FirstBar { kHasMarks, kUnreadable, kNoMarks };
-  FirstBar first_bar = FirstBar::kHasMarks;
+  enum class FirstBarReading { kHasMarks, kUnreadable, kNoMarks };
+  FirstBarReading first_bar = FirstBarReading::kHasMarks;
   std::size_t bars[kBarOutcomes] = {};  // later bars by outcome
-  std::size_t staccato_left_out = 0;    // of the bars that took marks, those under the pedal
   bool changed = false;                 // a line changed
   // The later bars with notes that a bar line closes, and of them those
   // longer than the first bar.

@@ -67,11 +67,11 @@ std::string Counts(const MarksTally& tally) {
 std::string NothingCopiedReport(std::string_view title, MarksVariant variant, const MarksTally& tally) {
   std::string why;
   switch (tally.first_bar) {
-    case MarksTally::FirstBar::kUnreadable: why = "Brevant cannot read the note values of the first bar."; break;
-    case MarksTally::FirstBar::kNoMarks:
+    case MarksTally::FirstBarReading::kUnreadable: why = "Brevant cannot read the note values of the first bar."; break;
+    case MarksTally::FirstBarReading::kNoMarks:
       why = variant == MarksVariant::kMarks ? "The first bar has no marks." : "The first bar has no marks and no slurs.";
       break;
-    case MarksTally::FirstBar::kHasMarks:
+    case MarksTally::FirstBarReading::kHasMarks:
       why = tally.first_bar_shorter() ? "The first bar is shorter than the bars after it: select from a bar line."
                                     : Counts(tally);
       break;

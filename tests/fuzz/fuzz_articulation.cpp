@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "a rest becomes a copy of a first-bar line", at);
         if (kind == ObjectKind::kRest) return;
         bool had = false, has = false;
-        const std::string_view own = ValueAfter(before, kPos2Key, had);
-        const std::string_view now = ValueAfter(after, kPos2Key, has);
+        const std::string_view own = ValueAfter(before, "|Pos2:", had);
+        const std::string_view now = ValueAfter(after, "|Pos2:", has);
         Check(had == has, "a changed chord keeps or lacks its second voice", at);
         Check(own == now, "a changed chord keeps its second voice's positions", at);
       },

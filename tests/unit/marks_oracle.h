@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -99,7 +100,7 @@ inline std::optional<long long> TicksOf(std::string_view value) {
     }
     dotted = dotted || token == "Dotted";
     double_dotted = double_dotted || token == "DblDotted";
-    triplet = triplet || token.substr(0, 7) == "Triplet";
+    triplet = triplet || token == "Triplet" || token == "Triplet=First" || token == "Triplet=End";
     grace = grace || token == "Grace";
   }
   if (values != 1 || (dotted && double_dotted)) return std::nullopt;
@@ -174,10 +175,25 @@ inline bool PutsPedalDown(std::string_view line) {
   return IsPedalMark(line) && Field(line, "Status").value_or("") != "Released";
 }
 
-// A sforzando or rinforzando, the writer's own accent.
+// The writer's own accent: a sforzando or rinforzando, or a text that spells
+// one, its quotes and the blanks around it aside, in any case.
 inline bool IsWritersAccent(std::string_view line) {
   const std::string_view style = Field(line, "Style").value_or("");
-  return TypeOf(line) == "DynamicVariance" && (style == "Sforzando" || style == "Rinforzando");
+  if (TypeOf(line) == "DynamicVariance") return style == "Sforzando" || style == "Rinforzando";
+  if (TypeOf(line) != "Text") return false;
+  std::string_view inner = Field(line, "Text").value_or("");
+  const auto trim = [&] {
+    const std::size_t begin = std::min(inner.find_first_not_of(" \t"), inner.size());
+    inner = inner.substr(begin, inner.find_last_not_of(" \t") + 1 - begin);
+  };
+  trim();
+  if (inner.starts_with('"')) inner.remove_prefix(1);
+  if (inner.ends_with('"')) inner.remove_suffix(1);
+  trim();
+  std::string text;
+  for (char c : inner) text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static constexpr std::string_view kAccents[] = {"sf", "sfz", "sffz", "fz", "ffz", "rf", "rfz", "sfp", "sfzp"};
+  return std::find(std::begin(kAccents), std::end(kAccents), text) != std::end(kAccents);
 }
 
 inline bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }

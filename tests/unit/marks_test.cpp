@@ -9,13 +9,16 @@
 
 #include "figure.h"
 #include "marks_oracle.h"
+#include "marks_properties.h"
 #include "report.h"
 #include "walk_cases.h"
 
 namespace brevant {
 namespace {
 
-TEST(ReadTiming, Table) {
+// The reader of the walk on one timed object: its "Dur" value, whether its
+// duration can be read, and how long it lasts, as the onset after it.
+TEST(ClipReader, ReadsHowLongATimedObjectLasts) {
   const struct {
     std::string_view line;
     std::string_view dur;  // the "Dur" value; "-" for none
@@ -67,16 +70,28 @@ TEST(ReadTiming, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    const Timing timing = ReadTiming(c.line);
-    EXPECT_EQ(timing.dur.found, c.dur != "-");
-    if (timing.dur.found) EXPECT_EQ(c.line.substr(timing.dur.begin, timing.dur.end - timing.dur.begin), c.dur);
-    EXPECT_EQ(timing.duration.readable, c.readable);
-    EXPECT_EQ(timing.duration.grace, c.grace);
-    if (c.readable) EXPECT_EQ(timing.duration.ticks, c.ticks);
+    ClipReader reader;
+    TimedObject object;
+    reader.ReadTimed(c.line, KindOf(GetObjectType(c.line)), object);
+    EXPECT_EQ(object.dur, c.dur == "-" ? "" : c.dur);
+    EXPECT_EQ(object.duration.readable, c.readable);
+    EXPECT_EQ(object.duration.grace, c.grace);
+    EXPECT_EQ(reader.readable(), c.readable);
+    if (c.readable) {
+      EXPECT_EQ(object.duration.ticks, c.ticks);
+      EXPECT_EQ(reader.onset(), c.ticks);
+    }
   }
 }
 
-TEST(ReadPositions, Table) {
+// The positions of a chord as the walk reads them: each one's number (the
+// highest of them, and the notes it ties into) and whether it is tied onward;
+// a chord with a position that cannot be read has no highest one.
+TEST(ClipReader, ReadsPositionsAndTheirTies) {
+  struct Position {
+    int number;
+    bool tied;
+  };
   const struct {
     std::string_view value;
     bool readable;
@@ -101,13 +116,22 @@ TEST(ReadPositions, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    std::vector<Position> positions;
-    EXPECT_EQ(ReadPositions(c.value, positions), c.readable);
-    ASSERT_EQ(positions.size(), c.positions.size());
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-      EXPECT_EQ(positions[i].number, c.positions[i].number);
-      EXPECT_EQ(positions[i].tied, c.positions[i].tied);
+    const std::string chord = "|Chord|Dur:4th|Pos:" + std::string(c.value);
+    ClipReader reader;
+    TimedObject object;
+    reader.ReadTimed(chord, ObjectKind::kChord, object);
+    std::optional<int> highest;
+    for (const Position& position : c.positions) highest = std::max(highest.value_or(position.number), position.number);
+    EXPECT_EQ(HighestPosition(object), c.readable ? highest : std::nullopt);
+    // The note after it is tied into exactly at the numbers tied onward.
+    for (const Position& position : c.positions) {
+      TimedObject next;
+      reader.Peek("|Note|Dur:4th|Pos:" + std::to_string(position.number), ObjectKind::kNote, next);
+      EXPECT_EQ(next.tied_into, position.tied) << position.number;
     }
+    TimedObject other;
+    reader.Peek("|Note|Dur:4th|Pos:99", ObjectKind::kNote, other);
+    EXPECT_FALSE(other.tied_into);
   }
 }
 
@@ -373,6 +397,28 @@ const MarksCase kMarksCases[] = {
       "|DynamicVariance|Style:Crescendo|Pos:-6", Takes("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Staccato|Pos:6"),
       Takes("|Note|Dur:4th|Pos:7", "|Note|Dur:4th,Accent|Pos:7"), E}},
 
+    // An accent the writer wrote as a text (sf, sfz, sffz, fz, ffz, rf, rfz,
+    // sfp or sfzp, without its quotes and the blanks around it, in any case)
+    // keeps its bar as a sforzando does. Other texts, a text of more than the
+    // accent, and an accent's letters in another field are no accent.
+    {"AnAccentWrittenAsATextKeepsItsBar",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar",
+      "|Text|Text:\"sf\"|Font:StaffItalic|Pos:-7", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
+      "|Note|Dur:4th|Pos:2", "|Text|Text:\" SFZ \"|Font:StaffBold|Pos:-7", "|Note|Dur:4th|Pos:3", "|Bar",
+      "|Text|Pos:8|Text:Rfz", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
+      "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Text|Text:\"  sffz\"", "|Bar",
+      "|Text|Text:\"fz\"", "|Text|Text:\"x\"", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
+      "|Text|Text:\"ffz\"", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
+      "|Text|Text:\"rf\"", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
+      "|Text|Text:\"sfp\"", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
+      "|Text|Text:\"sFzP\"", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", "|Bar",
+      "|Text|Text:\"dolce\"|Font:StaffItalic", Takes("|Note|Dur:4th|Pos:4", "|Note|Dur:4th,Staccato|Pos:4"),
+      Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Accent|Pos:5"), "|Bar",
+      "|Text|Text:\"sf.\"", "|Text|Text:\"s f\"", "|Text|Text:\"sf sf\"", "|Text|Font:sfz|Text:\"sub.\"",
+      "|Text|Text:\"sfzz\"", "|Dynamic|Style:sfz|Pos:-7", "|Instrument|Name:\"sf\"",
+      Takes("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Staccato|Pos:6"),
+      Takes("|Note|Dur:4th|Pos:7", "|Note|Dur:4th,Accent|Pos:7"), E}},
+
     // Pedals, crescendos and fermatas belong to their own bars: none is
     // copied, and a later bar's own stay.
     {"NothingIsInserted",
@@ -563,7 +609,7 @@ INSTANTIATE_TEST_SUITE_P(Walks, CopyMarksTest, testing::ValuesIn(kMarksCases), M
 // does without, on a line list and on a stream alike.
 TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
   using O = BarOutcome;
-  using F = MarksTally::FirstBar;
+  using F = MarksTally::FirstBarReading;
   constexpr MarksVariant kMarks = MarksVariant::kMarks, kSlurs = MarksVariant::kMarksAndSlurs;
   const struct {
     const char* name;
@@ -572,19 +618,18 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
     F first_bar;
     std::vector<std::pair<O, std::size_t>> bars;  // the counts that are not 0, with no timed objects aside
     bool changed;
-    std::size_t staccato_left_out;
     const char* report;  // when nothing changed
   } cases[] = {
       {"no marks", kMarks, {H, "|Note|Dur:4th|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", E}, F::kNoMarks,
-       {{O::kNothingToCopy, 1}}, false, 0, "Copy Marks from First Bar: nothing to copy. The first bar has no marks."},
+       {{O::kNothingToCopy, 1}}, false, "Copy Marks from First Bar: nothing to copy. The first bar has no marks."},
       {"no marks or slurs", kSlurs, {H, "|Note|Dur:4th|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", E}, F::kNoMarks,
-       {{O::kNothingToCopy, 1}}, false, 0,
+       {{O::kNothingToCopy, 1}}, false,
        "Copy Marks and Slurs from First Bar: nothing to copy. The first bar has no marks and no slurs."},
       {"unreadable first bar", kMarks, {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Pos:1", "|Bar", "|Note|Dur:4th|Pos:1", E},
-       F::kUnreadable, {{O::kNothingToCopy, 1}}, false, 0,
+       F::kUnreadable, {{O::kNothingToCopy, 1}}, false,
        "Copy Marks from First Bar: nothing to copy. Brevant cannot read the note values of the first bar."},
       {"no later bar", kMarks, {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", E}, F::kHasMarks,
-       {}, false, 0,
+       {}, false,
        "Copy Marks from First Bar: nothing to copy. No bar with notes follows the first bar: select the bars that "
        "should take its marks too."},
       {"each reason of Copy Marks",
@@ -600,30 +645,50 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
        F::kHasMarks,
        {{O::kWriters, 2}, {O::kOtherLength, 1}, {O::kOtherRhythm, 1}, {O::kOtherTie, 1}, {O::kOtherSecondVoice, 1},
         {O::kUnderPedal, 1}},
-       false, 0,
+       false,
        "Copy Marks from First Bar: nothing to copy. Of 7 later bars, 2 have marks of their own, 1 another length, 1 "
        "another rhythm, 1 another tie, 1 another second voice, 1 lies under the pedal, where no staccato goes."},
       {"a slur that does not fit", kSlurs,
        {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Bar", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2", E},
-       F::kHasMarks, {{O::kSlurDoesNotFit, 1}}, false, 0,
+       F::kHasMarks, {{O::kSlurDoesNotFit, 1}}, false,
        "Copy Marks and Slurs from First Bar: nothing to copy. The bar after it does not fit the first bar's slurs."},
+      {"an accent written as a text", kSlurs,
+       {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Text|Text:\"sf\"|Font:StaffItalic|Pos:-7",
+        "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", "|Text|Text:\"FZ\"", "|Bar", "|Note|Dur:8th|Pos:3",
+        "|Note|Dur:8th|Pos:4", E},
+       F::kHasMarks, {{O::kWriters, 2}, {O::kOtherRhythm, 1}}, false,
+       "Copy Marks and Slurs from First Bar: nothing to copy. Of 3 later bars, 2 have marks of their own, 1 "
+       "another rhythm."},
+      // Where the pedal and the ties meet: a bar under the pedal whose
+      // staccato note is tied onward, or tied into, takes nothing for its
+      // ties, not for the pedal.
+      {"under the pedal, the staccato tied onward", kMarks,
+       {H, "|Note|Dur:4th,Staccato|Pos:0^", "|Note|Dur:4th|Pos:0", "|Bar", "|SustainPedal|Pos:-9",
+        "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", E},
+       F::kHasMarks, {{O::kNothingToTake, 1}}, false,
+       "Copy Marks from First Bar: nothing to copy. The bar after it holds tied notes where the marks go."},
+      {"under the pedal, the staccato tied into", kMarks,
+       {H, "|Note|Dur:4th|Pos:0^", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|SustainPedal|Pos:-9",
+        "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", E},
+       F::kHasMarks, {{O::kNothingToTake, 1}}, false,
+       "Copy Marks from First Bar: nothing to copy. The bar after it holds tied notes where the marks go."},
       {"tied notes where the marks go", kMarks,
        {H, "|Note|Dur:4th|Pos:0^", "|Note|Dur:4th,Accent|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1",
         E},
-       F::kHasMarks, {{O::kNothingToTake, 1}}, false, 0,
+       F::kHasMarks, {{O::kNothingToTake, 1}}, false,
        "Copy Marks from First Bar: nothing to copy. The bar after it holds tied notes where the marks go."},
       // A selection that starts inside a bar: its last part, where no bar
       // line closes it, does not count.
       {"a first bar shorter than the bars after it", kSlurs,
        {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar",
         "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:Half|Pos:3", E},
-       F::kHasMarks, {{O::kOtherLength, 3}}, false, 0,
+       F::kHasMarks, {{O::kOtherLength, 3}}, false,
        "Copy Marks and Slurs from First Bar: nothing to copy. The first bar is shorter than the bars after it: select "
        "from a bar line."},
       {"took marks, one bar without its staccato", kMarks,
        {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Bar", "|SustainPedal|Pos:-9",
         "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:Half|Pos:3", E},
-       F::kHasMarks, {{O::kTook, 2}, {O::kOtherLength, 1}}, true, 1, ""},
+       F::kHasMarks, {{O::kTook, 2}, {O::kOtherLength, 1}}, true, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -648,7 +713,6 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
       }
       EXPECT_EQ(t.changed, c.changed);
       EXPECT_EQ(t.changed, out != c.clip);
-      EXPECT_EQ(t.staccato_left_out, c.staccato_left_out);
       const std::string_view title =
           c.variant == kMarks ? "Copy Marks from First Bar" : "Copy Marks and Slurs from First Bar";
       if (!c.changed) EXPECT_EQ(NothingCopiedReport(title, c.variant, t), c.report);
@@ -741,8 +805,9 @@ class ClipMaker {
     static const char* const kOthers[] = {
         "|SustainPedal|Pos:-9",           "|SustainPedal|Status:Released|Pos:-9", "|DynamicVariance|Style:Crescendo",
         "|TempoVariance|Style:Fermata",   "|Clef|Type:Treble",                     "|Dynamic|Style:mf",
-        "|Text|Text:\"x\"",               "|TimeSig|Signature:4/4",                "|DynamicVariance|Style:Sforzando"};
-    return kOthers[Below(Chance(90) ? 8 : 9)];
+        "|Text|Text:\"x\"",               "|TimeSig|Signature:4/4",                "|DynamicVariance|Style:Sforzando",
+        "|Text|Text:\" Sfz\"|Font:StaffItalic|Pos:-7"};
+    return kOthers[Below(Chance(90) ? 8 : 10)];
   }
   std::string BarEnd() {
     if (Chance(5)) return "";
@@ -802,9 +867,6 @@ Lines MakeClip(ClipMaker& maker, const Lines& first_bar, const std::vector<Lines
   return clip;
 }
 
-// The oracle's view of a line's "Dur" value: where it lies and its tokens.
-std::size_t DurBegin(std::string_view line) { return static_cast<std::size_t>(oracle::Field(line, "Dur")->data() - line.data()); }
-
 std::vector<std::string_view> RhythmTokens(std::string_view line) {
   std::vector<std::string_view> tokens = oracle::DurTokens(line);
   tokens.erase(std::remove_if(tokens.begin(), tokens.end(), [](std::string_view t) { return !oracle::IsRhythm(t); }),
@@ -824,14 +886,7 @@ std::vector<std::string_view> MarksOf(std::string_view line) {
 constexpr unsigned kClips = 3000;
 constexpr MarksVariant kVariants[] = {MarksVariant::kMarks, MarksVariant::kMarksAndSlurs};
 
-// Nothing is inserted or removed; a changed line is a note or chord in a
-// later bar of the first bar's length that nobody had marked (no mark or
-// slur of its own, no sforzando, no slur coming in but the first bar's own),
-// whose "Dur" value alone changed: its tokens stay and come first, and only
-// marks (with slurs: marks and "Slur", never on a note tied onward) follow
-// them. A bar under the pedal gains no staccato unless the first bar is under
-// it; a copied slur never starts on a note where another ends, nor ends on one
-// where the writer's starts; running again changes nothing.
+// The properties of marks_properties.h on generated clips.
 TEST(CopyMarksProperties, OnlyBareBarsOfTheFirstBarsLengthChangeAndASecondRunChangesNothing) {
   for (unsigned seed = 1; seed <= kClips; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -857,80 +912,17 @@ TEST(CopyMarksProperties, OnlyBareBarsOfTheFirstBarsLengthChangeAndASecondRunCha
         }
       }
     }
-    std::size_t later_start = 0;
-    const Lines clip = MakeClip(maker, first_bar, later, &later_start);
-    const auto length = oracle::BarLength(first_bar);
-    const bool first_pedal = std::any_of(first_bar.begin(), first_bar.end(), oracle::PutsPedalDown);
-
+    const Lines clip = MakeClip(maker, first_bar, later);
     for (const MarksVariant variant : kVariants) {
       SCOPED_TRACE(variant == MarksVariant::kMarks ? "Copy Marks" : "Copy Marks and Slurs");
       Lines out;
       std::vector<LineFate> fates;
       ASSERT_TRUE(WalkStream([&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit); }, clip, out,
                              &fates));
-      ASSERT_EQ(out.size(), clip.size());
-      // The first bar and all before it never change.
-      EXPECT_TRUE(std::equal(clip.begin(), clip.begin() + static_cast<std::ptrdiff_t>(later_start), out.begin()));
-      std::string_view before_bar;  // the timed object before the bar
-      bool pedal = false;           // the last pedal mark before the bar puts it down
-      for (std::size_t i = 0; i < later_start; ++i) {
-        if (oracle::IsTimed(oracle::TypeOf(clip[i]))) before_bar = clip[i];
-        if (oracle::IsPedalMark(clip[i])) pedal = oracle::PutsPedalDown(clip[i]);
-      }
-      // The timed object before the line: whether it gained a slur, and in
-      // which bar.
-      bool slur_gained = false;
-      std::size_t gained_in = SIZE_MAX;
-      std::size_t i = later_start;
-      for (std::size_t b = 0; b < later.size(); ++b) {
-        const Lines& bar = later[b];
-        const auto any = [&](auto&& test) { return std::any_of(bar.begin(), bar.end(), test); };
-        const bool marked = any([](const std::string& line) {
-          return oracle::IsNoteOrChord(oracle::TypeOf(line)) && oracle::HasMarkOrSlur(line);
-        });
-        const bool slur_into = b > 0 && oracle::HasSlur(before_bar);
-        const bool may_change = length && oracle::BarLength(bar) == length && !marked && !slur_into &&
-                                !any([](const std::string& line) { return oracle::IsWritersAccent(line); });
-        const bool under_pedal = pedal || any([](const std::string& line) { return oracle::PutsPedalDown(line); });
-        for (std::size_t end = i + bar.size() + 1; i < end; ++i) {
-          const std::string& before = clip[i];
-          const std::string& line = out[i];
-          if (oracle::IsPedalMark(before)) pedal = oracle::PutsPedalDown(before);
-          if (oracle::IsTimed(oracle::TypeOf(before))) {
-            const bool gains = oracle::HasSlur(line) && !oracle::HasSlur(before);
-            EXPECT_FALSE(gains && (oracle::HasSlur(before_bar) || (slur_gained && gained_in != b)))
-                << "a copied slur starts where another ends: " << line;
-            EXPECT_FALSE(slur_gained && oracle::HasSlur(before)) << "a copied slur ends where another starts: " << line;
-            before_bar = before;
-            slur_gained = gains;
-            gained_in = b;
-          }
-          EXPECT_EQ(fates[i] == LineFate::kChanged, line != before) << line;
-          if (line == before) continue;
-          EXPECT_TRUE(may_change) << before << " -> " << line;
-          EXPECT_TRUE(oracle::IsNoteOrChord(oracle::TypeOf(line))) << before;
-          const std::size_t was = DurBegin(before), now = DurBegin(line);
-          const std::size_t was_end = was + oracle::Field(before, "Dur")->size();
-          const std::size_t now_end = now + oracle::Field(line, "Dur")->size();
-          EXPECT_EQ(line.substr(0, now), before.substr(0, was));
-          EXPECT_EQ(line.substr(now_end), before.substr(was_end));
-          const std::vector<std::string_view> own = oracle::DurTokens(before), tokens = oracle::DurTokens(line);
-          ASSERT_GT(tokens.size(), own.size()) << before << " -> " << line;
-          EXPECT_TRUE(std::equal(own.begin(), own.end(), tokens.begin())) << before << " -> " << line;
-          for (std::size_t t = own.size(); t < tokens.size(); ++t) {
-            EXPECT_FALSE(oracle::IsRhythm(tokens[t])) << line;
-            EXPECT_FALSE(under_pedal && !first_pedal && oracle::IsStaccato(tokens[t])) << "staccato under the pedal: "
-                                                                                      << line;
-            if (tokens[t] != "Slur") continue;
-            EXPECT_EQ(variant, MarksVariant::kMarksAndSlurs) << line;
-            EXPECT_FALSE(oracle::TiedOnward(line)) << line;
-          }
-        }
-      }
-
-      Lines again = out;
-      EXPECT_TRUE(CopyMarks(again, variant));
-      EXPECT_EQ(again, out);
+      properties::CheckMarksResult(variant, clip, out, fates, [&](const char* property, std::size_t line) {
+        ADD_FAILURE() << property << ", line " << line << ": " << (line < clip.size() ? clip[line] : "") << " -> "
+                      << (line < out.size() ? out[line] : "");
+      });
     }
   }
 }
