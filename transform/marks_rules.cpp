@@ -242,10 +242,11 @@ bool HasSlurOverBarLine(const FirstBar& first) {
 
 Variant VariantOf(MarksVariant variant) {
   switch (variant) {
-    case MarksVariant::kMarksAndSlurs: return {true, kCopyMarksAndSlursRules};
+    case MarksVariant::kMarksAndSlurs:
+      return {true, kCopyMarksAndSlursRules, "The first bar has no marks and no slurs."};
     case MarksVariant::kMarks: break;
   }
-  return {false, kCopyMarksRules};
+  return {false, kCopyMarksRules, "The first bar has no marks."};
 }
 
 // The plan of a later bar, from the first bar, the bar, and the first timed

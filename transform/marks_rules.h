@@ -107,10 +107,13 @@ struct Rule {
 };
 
 // A variant: whether it gives the first bar's slurs (and so asks for its
-// whole figure), and its rules, in the order the report counts them.
+// whole figure), its rules, in the order the report counts them, and what
+// the report says when its first bar gives nothing.
 struct Variant {
   bool slurs;
   std::span<const Rule> rules;
+  // What the report says of a first bar that gives nothing to copy.
+  std::string_view nothing_in_first_bar;
 };
 
 // The variant's description, the one place that tells the variants apart.

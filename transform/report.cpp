@@ -3,6 +3,8 @@
 #include <iterator>
 #include <numeric>
 
+#include "marks_rules.h"
+
 namespace brevant {
 
 namespace {
@@ -69,7 +71,7 @@ std::string NothingCopiedReport(std::string_view title, MarksVariant variant, co
   switch (tally.first_bar) {
     case MarksTally::FirstBarReading::kUnreadable: why = "Brevant cannot read the note values of the first bar."; break;
     case MarksTally::FirstBarReading::kNoMarks:
-      why = variant == MarksVariant::kMarks ? "The first bar has no marks." : "The first bar has no marks and no slurs.";
+      why = copy_marks::VariantOf(variant).nothing_in_first_bar;
       break;
     case MarksTally::FirstBarReading::kHasMarks:
       why = tally.first_bar_shorter() ? "The first bar is shorter than the bars after it: select from a bar line."
