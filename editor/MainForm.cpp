@@ -130,7 +130,7 @@ void TMain::CopyButtonClick() {
     return;
   }
   Memo1.ReplaceText(result);
-  if (brevant::TellsWhyNothingChanged(transformation_) && !tally.changed) {
+  if (brevant::TellsWhyNothingChanged(transformation_) && !tally.changed()) {
     ShowInformation(brevant::WhyNothingChanged(transformation_, tally));
   }
   CopyButton.SetDefault(false);

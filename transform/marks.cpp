@@ -240,7 +240,6 @@ void MarksCopier::Walk::Release(HeldBar& held, const Plan& plan) {
 void MarksCopier::Walk::Tally(const HeldBar& held, const Plan& plan) {
   const LaterBar& bar = held.bar;
   ++tally_.bars[static_cast<std::size_t>(plan.outcome)];
-  tally_.changed = tally_.changed || plan.outcome == BarOutcome::kTook;
   if (held.closed && !bar.objects.empty() && plan.outcome != BarOutcome::kTooLong) {
     ++tally_.closed_bars;
     if (bar.readable && bar.length > first_.length) ++tally_.closed_bars_longer;

@@ -79,12 +79,13 @@ struct MarksTally {
   enum class FirstBarReading { kHasMarks, kUnreadable, kNoMarks };
   FirstBarReading first_bar = FirstBarReading::kHasMarks;
   std::size_t bars[kBarOutcomes] = {};  // later bars by outcome
-  bool changed = false;                 // a line changed
   // The later bars with notes that a bar line closes, and of them those
   // longer than the first bar.
   std::size_t closed_bars = 0, closed_bars_longer = 0;
 
   std::size_t of(BarOutcome outcome) const { return bars[static_cast<std::size_t>(outcome)]; }
+  // A line changed: a bar took marks.
+  bool changed() const { return of(BarOutcome::kTook) > 0; }
   // The first bar is shorter than every later bar that a bar line closes,
   // and there is one: the selection starts inside a bar.
   bool first_bar_shorter() const { return closed_bars > 0 && closed_bars_longer == closed_bars; }

@@ -711,8 +711,8 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
         const auto want = std::find_if(c.bars.begin(), c.bars.end(), [&](const auto& b) { return b.first == outcome; });
         EXPECT_EQ(t.of(outcome), want == c.bars.end() ? 0 : want->second) << "outcome " << o;
       }
-      EXPECT_EQ(t.changed, c.changed);
-      EXPECT_EQ(t.changed, out != c.clip);
+      EXPECT_EQ(t.changed(), c.changed);
+      EXPECT_EQ(t.changed(), out != c.clip);
       const std::string_view title =
           c.variant == kMarks ? "Copy Marks from First Bar" : "Copy Marks and Slurs from First Bar";
       if (!c.changed) EXPECT_EQ(NothingCopiedReport(title, c.variant, t), c.report);
