@@ -151,14 +151,14 @@ bool CannotBeWritten(const IoError& error) {
 
 // Holds the exchange folder for this run: the lock file, opened with no
 // sharing and deleted when its handle closes, so the system lets it go even
-// when this process is killed: it can never be left stale. Empty when another
+// when this process is killed: it can never be left stale. None when another
 // run holds the folder.
-std::optional<Handle> TakeLock(const std::wstring& path) {
+Handle TakeLock(const std::wstring& path) {
   Handle lock(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
   if (lock) return lock;
   const DWORD error = GetLastError();
-  if (error == ERROR_SHARING_VIOLATION) return std::nullopt;
+  if (error == ERROR_SHARING_VIOLATION) return Handle();
   throw IoError(static_cast<int>(error));
 }
 
@@ -187,14 +187,14 @@ class Process {
 // exchange file created and still open; without a lock another run holds it.
 struct Claim {
   Exchange exchange;
-  std::optional<Handle> lock;
+  Handle lock;
   std::optional<FileHandle> input;
 };
 
 Claim ClaimFolder(std::wstring_view folder, const std::wstring& editor) {
   Exchange exchange = ExchangeIn(folder, editor);
-  std::optional<Handle> lock = TakeLock(exchange.lock);
-  if (!lock) return {std::move(exchange), std::nullopt, std::nullopt};
+  Handle lock = TakeLock(exchange.lock);
+  if (!lock) return {std::move(exchange), Handle(), std::nullopt};
   FileHandle input = FileHandle::CreateForWriting(exchange.input);
   return {std::move(exchange), std::move(lock), std::move(input)};
 }

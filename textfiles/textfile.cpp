@@ -74,15 +74,6 @@ bool TextLines::Next(std::string_view& line) {
 FileHandle::FileHandle(FileHandle&& other) noexcept
     : handle_(std::move(other.handle_)), owned_(std::exchange(other.owned_, false)) {}
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    Release();
-    handle_.reset(other.handle_.release());
-    owned_ = std::exchange(other.owned_, false);
-  }
-  return *this;
-}
-
 FileHandle::~FileHandle() { Release(); }
 
 void FileHandle::Release() noexcept {

@@ -87,7 +87,7 @@ class FileHandle {
   static FileHandle StandardError();
 
   FileHandle(FileHandle&& other) noexcept;
-  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&&) = delete;
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
   ~FileHandle();
@@ -202,12 +202,11 @@ class LineWriter {
 
   // Writes the line's bytes, then CR LF.
   void WriteLine(std::string_view line) {
-    if (line.size() + 2 > buffer_.size() - used_) return WriteLineAcross(line);
+    if (line.size() + kLineEnd.size() > buffer_.size() - used_) return WriteLineAcross(line);
     char* to = buffer_.data() + used_;
     std::memcpy(to, line.data(), line.size());
-    to[line.size()] = '\r';
-    to[line.size() + 1] = '\n';
-    used_ += line.size() + 2;
+    std::memcpy(to + line.size(), kLineEnd.data(), kLineEnd.size());
+    used_ += line.size() + kLineEnd.size();
   }
   // Writes bytes as they are.
   void Write(std::string_view bytes);

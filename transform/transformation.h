@@ -76,7 +76,7 @@ std::string ListOf(const std::vector<std::string>& items, std::string_view last)
 // Copy Marks and Copy Marks and Slurs tell why a run changed nothing;
 // Copy Articulation does not.
 inline bool TellsWhyNothingChanged(Transformation transformation) {
-  return transformation != Transformation::kCopyArticulation;
+  return MarksVariantOf(transformation).has_value();
 }
 
 // The walk of `transformation` over a stream of lines, with the contract of
