@@ -10,7 +10,7 @@ the tool changed. Every picture keeps its LilyPond input beside it (NAME.ly);
 the PNG carries the SHA-256 of that input, so the check below can tell a
 picture drawn from other input without comparing images.
 
-  render.py --all              redraw every picture (needs lilypond)
+  render.py --all              redraw every picture that is out of date (needs lilypond)
   render.py --check            make every picture's input again and compare it
                                with the one kept (no lilypond needed)
   render.py CLIP               print the LilyPond music of one clip
@@ -57,6 +57,13 @@ class Example:
 
 
 RULES = (MARKS, SLURS)
+
+
+def rule(name, time="4/4"):
+    """The picture of a rule: its clip in docs/pictures/clips/, after the two Copy Marks tools."""
+    return Example(name, "docs/pictures/clips/%s.clip" % name, time=time, tools=RULES)
+
+
 EXAMPLES = [
     Example("waltz", "examples/waltz.clip", time="3/4"),
     Example("left-hand", "tests/data/left-hand.clip"),
@@ -64,17 +71,17 @@ EXAMPLES = [
     Example("cello", "tests/data/over-bar-line.clip"),
     Example("hymn-line", "tests/data/hymn-line.clip"),
     Example("accent-text", "tests/data/accent-text.clip", clef="Bass", time="3/4"),
-    Example("rule-ties", "docs/pictures/clips/rule-ties.clip", tools=RULES),
-    Example("rule-stretch", "docs/pictures/clips/rule-stretch.clip", tools=RULES),
-    Example("rule-second-voice", "docs/pictures/clips/rule-second-voice.clip", time="2/4", tools=RULES),
-    Example("rule-pedal", "docs/pictures/clips/rule-pedal.clip", time="2/4", tools=RULES),
-    Example("rule-sforzando", "docs/pictures/clips/rule-sforzando.clip", time="2/4", tools=RULES),
-    Example("rule-accent-text", "docs/pictures/clips/rule-accent-text.clip", time="2/4", tools=RULES),
-    Example("rule-shape", "docs/pictures/clips/rule-shape.clip", time="2/4", tools=RULES),
-    Example("rule-all-slurs", "docs/pictures/clips/rule-all-slurs.clip", time="2/4", tools=RULES),
-    Example("rule-over-bar-line", "docs/pictures/clips/rule-over-bar-line.clip", tools=RULES),
-    Example("rule-slurs-never-meet", "docs/pictures/clips/rule-slurs-never-meet.clip", tools=RULES),
-    Example("rule-bar-after-first", "docs/pictures/clips/rule-bar-after-first.clip", time="2/4", tools=RULES),
+    rule("rule-ties"),
+    rule("rule-stretch"),
+    rule("rule-second-voice", time="2/4"),
+    rule("rule-pedal", time="2/4"),
+    rule("rule-sforzando", time="2/4"),
+    rule("rule-accent-text", time="2/4"),
+    rule("rule-shape", time="2/4"),
+    rule("rule-all-slurs", time="2/4"),
+    rule("rule-over-bar-line"),
+    rule("rule-slurs-never-meet"),
+    rule("rule-bar-after-first", time="2/4"),
 ]
 
 # ---------------------------------------------------------------------------
@@ -142,7 +149,6 @@ def changed_caption(numbers):
 # Pitches.
 
 CLEF_MIDDLE = {"Treble": 34, "Bass": 22, "Alto": 28, "Tenor": 26}  # B4, D3, C4, A3 as 7*octave+step
-CLEF_NAME = {"Treble": "treble", "Bass": "bass", "Alto": "alto", "Tenor": "tenor"}
 ACCIDENTAL = {"#": 1, "b": -1, "n": 0, "x": 2, "v": -2}
 ALTER_NAME = {2: "isis", 1: "is", 0: "", -1: "es", -2: "eses"}
 SHARPS, FLATS = "FCGDAEB", "BEADGCF"
@@ -182,6 +188,11 @@ BASE = {"Whole": 1, "Half": 2, "4th": 4, "8th": 8, "16th": 16, "32nd": 32, "64th
 MARK = {"Staccato": "-.", "Staccatissimo": "-!", "Accent": "->", "Tenuto": "--", "Marcato": "-^"}
 
 
+def dotted_length(base, dots):
+    """The length in whole notes of a note value 1/base with that many dots."""
+    return Fraction(1, base) * (Fraction(2) - Fraction(1, 2 ** dots))
+
+
 @dataclass
 class Duration:
     base: int
@@ -196,7 +207,7 @@ class Duration:
     def length(self):
         if self.grace:
             return Fraction(0)
-        whole = Fraction(1, self.base) * (Fraction(2) - Fraction(1, 2 ** self.dots))
+        whole = dotted_length(self.base, self.dots)
         return whole * Fraction(2, 3) if self.triplet else whole
 
 
@@ -229,7 +240,7 @@ def lily_length(length):
     """A length in whole notes as a LilyPond duration (spacers, \\partial)."""
     for base in (1, 2, 4, 8, 16, 32, 64):
         for dots in (0, 1, 2):
-            if Fraction(1, base) * (Fraction(2) - Fraction(1, 2 ** dots)) == length:
+            if dotted_length(base, dots) == length:
                 return str(base) + "." * dots
     return "1*%d/%d" % (length.numerator, length.denominator)
 
@@ -278,7 +289,6 @@ class Item:
     start: Fraction
     length: Fraction
     text: str
-    slur: bool = False
     grace: bool = False
     post: list = field(default_factory=list)
     triplet: str = ""
@@ -326,7 +336,7 @@ class Engraver:
         self.staff.clef = clef
         self.staff.octave = {"Octave Up": 1, "Octave Down": -1}.get(shift, 0)
         suffix = {1: "^8", -1: "_8"}.get(self.staff.octave, "")
-        name = CLEF_NAME[clef] + suffix
+        name = clef.lower() + suffix
         text = '\\clef "%s"' % name if suffix else "\\clef " + name
         # A clef the clip repeats is drawn again, as the host draws it.
         self.head("clef", text if self.now == 0 else "\\set Staff.forceClef = ##t " + text)
@@ -775,15 +785,41 @@ def warner(example):
 
 
 def redraw(apply, lilypond, only=()):
+    """Draws every picture that is not up to date (of `only`, when given)."""
     for example in EXAMPLES:
         if only and example.name not in only:
             continue
         ly_path, png_path = paths(example)
         ly_text = book(example, apply, warner(example))
+        if not out_of_date(example, ly_text):
+            print("%s is up to date" % os.path.relpath(png_path, ROOT))
+            continue
         with open(ly_path, "w", encoding="utf-8") as f:
             f.write(ly_text)
         engrave(ly_text, png_path, lilypond)
         print("drew %s" % os.path.relpath(png_path, ROOT))
+
+
+def out_of_date(example, made):
+    """Why a picture is not up to date with `made`, its input made anew from
+    its clip and the tools' results: its kept input differs, or its PNG was
+    not drawn from the kept input. Empty when it is up to date."""
+    ly_path, png_path = paths(example)
+    try:
+        with open(ly_path, encoding="utf-8") as f:
+            kept = f.read()
+    except FileNotFoundError:
+        return ["%s is missing" % os.path.relpath(ly_path, ROOT)]
+    problems = []
+    if kept != made:
+        problems.append("%s is out of date with %s and the tools' results" % (
+            os.path.relpath(ly_path, ROOT), example.clip))
+    if not os.path.exists(png_path):
+        problems.append("%s is missing" % os.path.relpath(png_path, ROOT))
+    elif png_source(png_path) != ly_digest(kept):
+        problems.append("%s was not drawn from %s" % (
+            os.path.relpath(png_path, ROOT), os.path.relpath(ly_path, ROOT)))
+    return problems
 
 
 def check(apply):
@@ -796,22 +832,7 @@ def check(apply):
         if ext in (".ly", ".png") and stem not in names:
             problems.append("%s belongs to no example" % entry)
     for example in EXAMPLES:
-        ly_path, png_path = paths(example)
-        made = book(example, apply, warner(example))
-        try:
-            with open(ly_path, encoding="utf-8") as f:
-                kept = f.read()
-        except FileNotFoundError:
-            problems.append("%s is missing" % os.path.relpath(ly_path, ROOT))
-            continue
-        if kept != made:
-            problems.append("%s is out of date with %s and the tools' results" % (
-                os.path.relpath(ly_path, ROOT), example.clip))
-        if not os.path.exists(png_path):
-            problems.append("%s is missing" % os.path.relpath(png_path, ROOT))
-        elif png_source(png_path) != ly_digest(kept):
-            problems.append("%s was not drawn from %s" % (
-                os.path.relpath(png_path, ROOT), os.path.relpath(ly_path, ROOT)))
+        problems += out_of_date(example, book(example, apply, warner(example)))
     for problem in problems:
         print("pictures: " + problem, file=sys.stderr)
     if problems:
@@ -831,7 +852,7 @@ def runnable(apply):
 
 def main(argv):
     parser = argparse.ArgumentParser(description="Engraves the README's example clips.")
-    parser.add_argument("--all", action="store_true", help="redraw every picture")
+    parser.add_argument("--all", action="store_true", help="redraw every picture that is out of date")
     parser.add_argument("--only", action="append", default=[], metavar="NAME", help="with --all: this picture")
     parser.add_argument("--check", action="store_true", help="check every picture is up to date")
     parser.add_argument("--apply", default=os.path.join(ROOT, "build", "native", "apply", "BrevantApply"))
