@@ -127,6 +127,8 @@ void SetRole(const Role& role, const StandinLog& log) {
 
 namespace {
 
+constexpr int kStartAttempts = 3;
+
 std::thread Drain(HANDLE pipe, std::string& into) {
   return std::thread([pipe, &into] {
     if (pipe == nullptr) return;
@@ -160,8 +162,18 @@ Launcher::Launcher(const Folder& folder, std::string input, const std::wstring& 
   const std::wstring program = folder / L"Brevant.exe";
   std::wstring command = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
   PROCESS_INFORMATION info{};
-  started_ = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                            &info);
+  // Now and then Wine fails to start a process at all, before any of its
+  // code runs: that is not the launcher's doing, so the start is tried again
+  // a few times, and each failure is said.
+  for (int attempt = 0; attempt < kStartAttempts && !started_; ++attempt) {
+    if (attempt > 0) {
+      std::printf("[ Brevant.exe did not start (error %lu); starting it again ]\n", start_error_);
+      Sleep(200);
+    }
+    started_ = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                              &startup, &info);
+    if (!started_) start_error_ = GetLastError();
+  }
   start_ = GetTickCount();
   CloseHandle(in_read);
   CloseHandle(out_write);
@@ -185,15 +197,18 @@ Launcher::Launcher(const Folder& folder, std::string input, const std::wstring& 
 }
 
 Launcher::~Launcher() {
-  if (process_ != nullptr) {
-    TerminateProcess(process_, 99);
-    Finish();
-  }
+  if (process_ != nullptr) TerminateProcess(process_, 99);
+  Finish();
 }
 
 Outcome Launcher::Finish(DWORD timeout_ms) {
-  EXPECT_TRUE(started_) << "Brevant.exe did not start";
-  if (process_ == nullptr) return outcome_;
+  if (finished_) return outcome_;
+  finished_ = true;
+  EXPECT_TRUE(started_) << "Brevant.exe did not start, error " << start_error_;
+  if (process_ == nullptr) {
+    JoinStreams();
+    return outcome_;
+  }
   if (WaitForSingleObject(process_, timeout_ms) != WAIT_OBJECT_0) {
     ADD_FAILURE() << "Brevant.exe did not end within " << timeout_ms << " ms";
     TerminateProcess(process_, 99);
@@ -203,10 +218,13 @@ Outcome Launcher::Finish(DWORD timeout_ms) {
   GetExitCodeProcess(process_, &outcome_.exit_code);
   CloseHandle(process_);
   process_ = nullptr;
-  feeder_.join();
-  out_reader_.join();
-  err_reader_.join();
+  JoinStreams();
   return outcome_;
+}
+
+void Launcher::JoinStreams() {
+  for (std::thread* stream : {&feeder_, &out_reader_, &err_reader_})
+    if (stream->joinable()) stream->join();
 }
 
 void Launcher::Kill() {

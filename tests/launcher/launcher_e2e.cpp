@@ -33,8 +33,13 @@ class ExchangeFolder : public ScratchFolder {
  public:
   explicit ExchangeFolder(const std::wstring& name, bool with_editor = true) : ScratchFolder(name) {
     const std::wstring built = OwnFolder();
-    CopyFileW((built + L"Brevant.exe").c_str(), (*this / L"Brevant.exe").c_str(), FALSE);
-    if (with_editor) CopyFileW((built + L"standin_editor.exe").c_str(), (*this / L"BrevantApp.exe").c_str(), FALSE);
+    Copy(built + L"Brevant.exe", *this / L"Brevant.exe");
+    if (with_editor) Copy(built + L"standin_editor.exe", *this / L"BrevantApp.exe");
+  }
+
+ private:
+  static void Copy(const std::wstring& from, const std::wstring& to) {
+    EXPECT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE)) << Narrow(to) << ": error " << GetLastError();
   }
 };
 
