@@ -215,10 +215,9 @@ Process::Process(const std::wstring& program, const std::wstring& arguments, con
     startup.hStdOutput = out;
     startup.hStdError = out;
   }
-  std::wstring command = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+  const std::wstring command = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
   PROCESS_INFORMATION info{};
-  if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, in != nullptr || out != nullptr, 0, nullptr,
-                     directory.c_str(), &startup, &info)) {
+  if (winfiles::StartProcess(program, command, in != nullptr || out != nullptr, directory.c_str(), startup, info)) {
     handle_ = info.hProcess;
     id_ = info.dwProcessId;
     CloseHandle(info.hThread);

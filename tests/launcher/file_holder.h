@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "winfiles.h"
+
 namespace holdertest {
 
 class FileHolder {
@@ -18,13 +20,12 @@ class FileHolder {
     const std::wstring event_name =
         L"BrevantFileHolder-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial);
     ready_ = CreateEventW(nullptr, TRUE, FALSE, event_name.c_str());
-    std::wstring command = L"\"" + program + L"\" \"" + file + L"\" " + share + L" " + std::to_wstring(hold_ms) +
+    const std::wstring command = L"\"" + program + L"\" \"" + file + L"\" " + share + L" " + std::to_wstring(hold_ms) +
                            L" --ready=" + event_name + (options.empty() ? L"" : L" " + options);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                       &info)) {
+    if (winfiles::StartProcess(program, command, FALSE, nullptr, startup, info)) {
       process_ = info.hProcess;
       CloseHandle(info.hThread);
     }

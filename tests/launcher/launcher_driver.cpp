@@ -127,8 +127,6 @@ void SetRole(const Role& role, const StandinLog& log) {
 
 namespace {
 
-constexpr int kStartAttempts = 3;
-
 std::thread Drain(HANDLE pipe, std::string& into) {
   return std::thread([pipe, &into] {
     if (pipe == nullptr) return;
@@ -160,20 +158,10 @@ Launcher::Launcher(const Folder& folder, std::string input, const std::wstring& 
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
   const std::wstring program = folder / L"Brevant.exe";
-  std::wstring command = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+  const std::wstring command = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
   PROCESS_INFORMATION info{};
-  // Now and then Wine fails to start a process at all, before any of its
-  // code runs: that is not the launcher's doing, so the start is tried again
-  // a few times, and each failure is said.
-  for (int attempt = 0; attempt < kStartAttempts && !started_; ++attempt) {
-    if (attempt > 0) {
-      std::printf("[ Brevant.exe did not start (error %lu); starting it again ]\n", start_error_);
-      Sleep(200);
-    }
-    started_ = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                              &startup, &info);
-    if (!started_) start_error_ = GetLastError();
-  }
+  started_ = winfiles::StartProcess(program, command, TRUE, nullptr, startup, info);
+  if (!started_) start_error_ = GetLastError();
   start_ = GetTickCount();
   CloseHandle(in_read);
   CloseHandle(out_write);

@@ -1,10 +1,12 @@
 // Small Win32 helpers of the Windows tests: the launcher's test driver, its
 // stand-in editor and its benchmark, and the editor's test driver. Text
-// between UTF-16 and 8-bit code pages, and a whole file's bytes.
+// between UTF-16 and 8-bit code pages, a whole file's bytes, and the start
+// of a program.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +54,33 @@ inline bool WriteBytes(const std::wstring& path, std::string_view bytes, DWORD a
                        put == bytes.size();
   CloseHandle(file);
   return written;
+}
+
+// Starts a program as CreateProcessW does, with `command` as its command
+// line, in `directory` (the current one when null). Now and then Wine fails
+// to start a process at all, before any of its code runs: that is not the
+// program's doing, so the start is tried again a few times, and each failure
+// is said on standard output. False, with the last error set, when every
+// try failed.
+inline bool StartProcess(const std::wstring& program, const std::wstring& command, BOOL inherit_handles,
+                         const wchar_t* directory, STARTUPINFOW& startup, PROCESS_INFORMATION& info) {
+  constexpr int kAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    std::wstring line = command;  // CreateProcessW may write into it
+    if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, inherit_handles, 0, nullptr, directory,
+                       &startup, &info)) {
+      return true;
+    }
+    const DWORD error = GetLastError();
+    std::printf("[ %s did not start (error %lu)%s ]\n", Narrow(program).c_str(), error,
+                attempt < kAttempts ? "; starting it again" : "");
+    std::fflush(stdout);
+    if (attempt == kAttempts) {
+      SetLastError(error);
+      return false;
+    }
+    Sleep(200);
+  }
 }
 
 }  // namespace winfiles
