@@ -5,12 +5,20 @@
 
 namespace brevant {
 
+namespace {
+
+// The second voice's positions in a chord line: the value of its first
+// "Pos2" field.
+std::optional<std::string_view> Pos2Of(std::string_view line) { return FieldOf(line, "Pos2"); }
+
+}  // namespace
+
 PatternLine::PatternLine(std::string_view line)
     : text(line),
       kind(KindOf(GetObjectType(line))),
       splice_at(line.find("Pos")),
       resume_at(0),
-      has_pos2(FieldOf(line, "Pos2").has_value()),
+      has_pos2(Pos2Of(line).has_value()),
       plain_pos(false) {
   if (splice_at == std::string_view::npos) return;
   plain_pos = splice_at + 3 < line.size() && line[splice_at + 3] == ':';
@@ -19,14 +27,6 @@ PatternLine::PatternLine(std::string_view line)
   splice_at = std::min(splice_at + 4, line.size());
   resume_at = std::min(splice_at + GetFieldValue("Pos", line, true).size(), line.size());
 }
-
-namespace {
-
-// The second voice's positions in a chord line: the value of its first
-// "Pos2" field.
-std::optional<std::string_view> Pos2Of(std::string_view line) { return FieldOf(line, "Pos2"); }
-
-}  // namespace
 
 std::optional<std::string_view> PatternLine::Splice(std::string_view target, std::string& room) const {
   if (splice_at == std::string_view::npos) return std::nullopt;

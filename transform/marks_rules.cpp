@@ -7,11 +7,8 @@ namespace brevant::copy_marks {
 
 namespace {
 
-bool IsNoteOrChord(ObjectKind kind) { return kind == ObjectKind::kNote || kind == ObjectKind::kChord; }
-
 // ---------------------------------------------------------------------------
 // What the rules read of the bars.
-
 
 // Whether some object facing the first bar's figure differs from the first
 // bar's by `same`.
@@ -73,7 +70,7 @@ bool SlurKeepsItsShape(const FirstBar& first, const Slur& slur, const LaterBar& 
 // before it.
 bool SlurOverBarLineFits(const Slur& slur, const LaterBar& bar, const NextStart& next) {
   if (slur.end != bar.objects.size()) return true;
-  return next.present && IsNoteOrChord(next.object.kind) && !next.object.tied_into &&
+  return next.present && !next.object.rest() && !next.object.tied_into &&
          SamePitches(bar.objects.back(), next.object) == std::optional<bool>(false);
 }
 
