@@ -11,6 +11,7 @@ the PNG carries the SHA-256 of that input, so the check below can tell a
 picture drawn from other input without comparing images.
 
   render.py --all              redraw every picture that is out of date (needs lilypond)
+  render.py --all --only NAME  the same for picture NAME only (--only may come again)
   render.py --check            make every picture's input again and compare it
                                with the one kept (no lilypond needed)
   render.py CLIP               print the LilyPond music of one clip
@@ -92,7 +93,6 @@ EXAMPLES = [
 class Obj:
     kind: str
     fields: dict
-    line: str
 
 
 def parse_line(line):
@@ -105,7 +105,7 @@ def parse_line(line):
         name, colon, value = part.partition(":")
         if colon:
             fields.setdefault(name, value)
-    return Obj(parts[0], fields, line)
+    return Obj(parts[0], fields)
 
 
 def clip_lines(text):
@@ -121,7 +121,8 @@ def bars_of(lines):
         if not line.startswith("|"):
             continue
         current.append(line)
-        if line.startswith("|Bar") and (len(line) == 4 or line[4] == "|"):
+        obj = parse_line(line)
+        if obj and obj.kind == "Bar":
             bars.append(current)
             current = []
     if current:
@@ -193,6 +194,11 @@ def dotted_length(base, dots):
     return Fraction(1, base) * (Fraction(2) - Fraction(1, 2 ** dots))
 
 
+def lily_duration(base, dots):
+    """A note value 1/base with that many dots as a LilyPond duration."""
+    return str(base) + "." * dots
+
+
 @dataclass
 class Duration:
     base: int
@@ -201,7 +207,11 @@ class Duration:
     grace: bool
     slur: bool
     marks: list
-    text: str         # the LilyPond duration: "4.", "8"
+
+    @property
+    def text(self):
+        """The LilyPond duration: "4.", "8"."""
+        return lily_duration(self.base, self.dots)
 
     @property
     def length(self):
@@ -233,7 +243,7 @@ def read_duration(value, warn):
             marks.append(MARK[token])
         else:
             warn("a duration token it cannot draw: %r in %r" % (token, value))
-    return Duration(base, dots, triplet, grace, slur, marks, str(base) + "." * dots)
+    return Duration(base, dots, triplet, grace, slur, marks)
 
 
 def lily_length(length):
@@ -241,7 +251,7 @@ def lily_length(length):
     for base in (1, 2, 4, 8, 16, 32, 64):
         for dots in (0, 1, 2):
             if dotted_length(base, dots) == length:
-                return str(base) + "." * dots
+                return lily_duration(base, dots)
     return "1*%d/%d" % (length.numerator, length.denominator)
 
 
@@ -315,10 +325,9 @@ class Engraver:
         self.staff = Staff()
         self.voices = ([], [])
         self.heads = []          # (time, kind, LilyPond text): clef, key, time and tempo as they come
+        self.times = []          # (time, length of a bar): each time signature as it comes
         self.now = Fraction(0)
-        self.bar_start = Fraction(0)
-        self.bar_ends = []       # (time, bar style text)
-        self.measure = []        # (start, length) of each bar a bar line closes
+        self.bar_ends = []       # (time, bar style text) of each bar line
         self.pending = []        # marks waiting for the next timed object
         self.slur_item = None    # the item a slur in progress started on
         self.last_item = None
@@ -357,6 +366,7 @@ class Engraver:
             self.warn("a time signature it cannot draw: %r" % (self.line or signature))
             return
         self.head("time", "%s \\time %s" % (style, text))
+        self.times.append((self.now, Fraction(int(m.group(1)), int(m.group(2)))))
 
     def head(self, kind, text):
         """What comes into force now; it replaces the same kind set at the same moment."""
@@ -403,7 +413,7 @@ class Engraver:
         elif obj.kind == "TempoVariance" and f.get("Style") == "Fermata":
             self.pending.append("\\fermata")
         else:
-            self.warn("an object it cannot draw: %r" % obj.line)
+            self.warn("an object it cannot draw: %r" % self.line)
 
     def timed(self, obj):
         f = obj.fields
@@ -516,9 +526,7 @@ class Engraver:
         self.closed = True
         if style not in BARS:
             self.warn("a bar line style it cannot draw, drawn plain: %r" % self.line)
-        self.measure.append((self.bar_start, self.now - self.bar_start))
         self.bar_ends.append((self.now, BARS.get(style, "")))
-        self.bar_start = self.now
         self.staff.bar_accidentals = {}
 
     def finish(self):
@@ -609,7 +617,9 @@ class Engraver:
         """What sets the length of a bar that is not the time signature's."""
         out = {}
         times = self.time_at()
-        for i, (start, length) in enumerate(self.measure):
+        ends = [t for t, _ in self.bar_ends]
+        for i, (start, end) in enumerate(zip([Fraction(0)] + ends[:-1], ends)):
+            length = end - start
             nominal = times(start)
             if length == nominal or length == 0:
                 continue
@@ -619,18 +629,15 @@ class Engraver:
                 out[start] = "\\set Timing.measureLength = #(ly:make-moment %d/%d)" % (
                     length.numerator, length.denominator)
                 following = start + length
-                if following < self.now or i + 1 < len(self.measure):
+                if following < self.now or i + 1 < len(ends):
                     out.setdefault(following, "\\set Timing.measureLength = #(ly:make-moment %d/%d)" % (
                         times(following).numerator, times(following).denominator))
         return out
 
     def time_at(self):
-        changes = [(t, Fraction(*map(int, re.search(r"\\time (\d+)/(\d+)", h).groups())))
-                   for t, kind, h in self.heads if kind == "time"]
-
         def at(moment):
             current = Fraction(1)
-            for t, length in changes:
+            for t, length in self.times:
                 if t <= moment:
                     current = length
             return current
@@ -736,10 +743,14 @@ def png_source(path):
     return None
 
 
+def png_chunk(kind, body):
+    """A PNG chunk: its length, its type, its body and their CRC."""
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", binascii.crc32(kind + body))
+
+
 def png_with_source(data, digest):
     """The PNG with its source chunk put in right after the header chunk."""
-    body = PNG_KEY + b"\0" + digest.encode("ascii")
-    chunk = struct.pack(">I", len(body)) + b"tEXt" + body + struct.pack(">I", binascii.crc32(b"tEXt" + body))
+    chunk = png_chunk(b"tEXt", PNG_KEY + b"\0" + digest.encode("ascii"))
     for kind, _, at in png_chunks(data):
         if kind == b"IHDR":
             end = at + 12 + 13
@@ -747,13 +758,11 @@ def png_with_source(data, digest):
     raise ValueError("PNG without header")
 
 
-def engrave(ly_text, png_path, lilypond):
+def engrave(ly_path, ly_text, png_path, lilypond):
+    """Draws the picture of the input kept at `ly_path`, whose text is `ly_text`."""
     with tempfile.TemporaryDirectory() as work:
-        source = os.path.join(work, "picture.ly")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(ly_text)
         run = subprocess.run([lilypond, "-dcrop", "-dno-point-and-click", "--png", "-dresolution=110",
-                              "-o", os.path.join(work, "picture"), source], capture_output=True, text=True)
+                              "-o", os.path.join(work, "picture"), ly_path], capture_output=True, text=True)
         if run.returncode != 0:
             raise RuntimeError("lilypond failed on %s:\n%s" % (png_path, run.stderr))
         for line in run.stderr.splitlines():
@@ -796,7 +805,7 @@ def redraw(apply, lilypond, only=()):
             continue
         with open(ly_path, "w", encoding="utf-8") as f:
             f.write(ly_text)
-        engrave(ly_text, png_path, lilypond)
+        engrave(ly_path, ly_text, png_path, lilypond)
         print("drew %s" % os.path.relpath(png_path, ROOT))
 
 
@@ -856,7 +865,7 @@ def main(argv):
     parser.add_argument("--only", action="append", default=[], metavar="NAME", help="with --all: this picture")
     parser.add_argument("--check", action="store_true", help="check every picture is up to date")
     parser.add_argument("--apply", default=os.path.join(ROOT, "build", "native", "apply", "BrevantApply"))
-    parser.add_argument("--lilypond", default=shutil.which("lilypond") or "lilypond")
+    parser.add_argument("--lilypond", default="lilypond")
     parser.add_argument("--clef", default="Treble")
     parser.add_argument("--key", default="")
     parser.add_argument("--time", default="4/4")

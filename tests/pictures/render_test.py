@@ -122,10 +122,7 @@ class PngSourceTest(unittest.TestCase):
         import tempfile
         import zlib
         ihdr = render.struct.pack(">IIBBBBB", 1, 1, 8, 0, 0, 0, 0)
-
-        def chunk(kind, body):
-            return (render.struct.pack(">I", len(body)) + kind + body
-                    + render.struct.pack(">I", render.binascii.crc32(kind + body)))
+        chunk = render.png_chunk
         png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(b"\0\0"))
                + chunk(b"IEND", b""))
         digest = render.ly_digest("{ c'4 }")
