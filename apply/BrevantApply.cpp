@@ -13,7 +13,6 @@
 // its first changed line, up to a fixed size.
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>

@@ -54,9 +54,8 @@ FileHandle FileHandle::StandardInput() { return FileHandle(OwnedHandle(0), false
 FileHandle FileHandle::StandardOutput() { return FileHandle(OwnedHandle(1), false); }
 FileHandle FileHandle::StandardError() { return FileHandle(OwnedHandle(2), false); }
 
-void OwnedHandle::reset(int fd) noexcept {
-  const int old = std::exchange(fd_, fd);
-  if (old >= 0) ::close(old);
+void OwnedHandle::reset() noexcept {
+  if (const int fd = release(); fd >= 0) ::close(fd);
 }
 
 int OwnedHandle::Close() noexcept {

@@ -74,12 +74,9 @@ bool TextLines::Next(std::string_view& line) {
 FileHandle::FileHandle(FileHandle&& other) noexcept
     : handle_(std::move(other.handle_)), owned_(std::exchange(other.owned_, false)) {}
 
-FileHandle::~FileHandle() { Release(); }
-
-void FileHandle::Release() noexcept {
+// A borrowed handle is let go; the owner closes an owned one.
+FileHandle::~FileHandle() {
   if (!owned_) handle_.release();
-  handle_.reset();
-  owned_ = false;
 }
 
 void FileHandle::Close() {

@@ -64,8 +64,8 @@ class OwnedHandle {
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
   int release() noexcept { return std::exchange(fd_, -1); }
-  // Closes the descriptor held, if any, and holds `fd` instead.
-  void reset(int fd = -1) noexcept;
+  // Closes the descriptor held, if any.
+  void reset() noexcept;
   // Closes it: 0, or the error code when that fails; it holds none after.
   int Close() noexcept;
 
@@ -102,8 +102,6 @@ class FileHandle {
 
  private:
   FileHandle(OwnedHandle handle, bool owned) : handle_(std::move(handle)), owned_(owned) {}
-  // Closes an owned handle, lets a borrowed one go.
-  void Release() noexcept;
 
   OwnedHandle handle_;
   bool owned_;

@@ -7,9 +7,11 @@ namespace winsys {
 bool Handle::CloseNative(Native handle) noexcept { return CloseHandle(handle) != 0; }
 
 int Handle::Close() noexcept {
-  const Native handle = release();
-  if (handle == nullptr || handle == Invalid() || CloseNative(handle)) return 0;
-  return static_cast<int>(GetLastError());
+  if (!valid()) {
+    release();
+    return 0;
+  }
+  return CloseNative(release()) ? 0 : static_cast<int>(GetLastError());
 }
 
 }  // namespace winsys

@@ -1,6 +1,6 @@
 // The one owner of a Windows HANDLE: a file, the lock file, a process, a
-// job. It closes what it holds when it is destroyed or given another one;
-// moved, it hands its handle on. This header does without <windows.h>, so
+// job. It closes what it holds when it is destroyed or reset; moved, it
+// hands its handle on. This header does without <windows.h>, so
 // that the portable file handle can hold one: a HANDLE is a pointer.
 #pragma once
 
@@ -16,10 +16,7 @@ class Handle {
   Handle() = default;
   explicit Handle(Native handle) noexcept : handle_(handle) {}
   Handle(Handle&& other) noexcept : handle_(other.release()) {}
-  Handle& operator=(Handle&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
+  Handle& operator=(Handle&&) = delete;
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
   ~Handle() { reset(); }
@@ -33,11 +30,8 @@ class Handle {
 
   // Lets the handle go without closing it.
   Native release() noexcept { return std::exchange(handle_, nullptr); }
-  // Closes the handle held, if any, and holds `handle` instead.
-  void reset(Native handle = nullptr) noexcept {
-    const Native old = std::exchange(handle_, handle);
-    if (old != nullptr && old != Invalid()) CloseNative(old);
-  }
+  // Closes the handle held, if any.
+  void reset() noexcept { Close(); }
   // Closes the handle held, if any: 0, or the system's error code when
   // closing it fails. It holds none afterwards either way.
   int Close() noexcept;
