@@ -1,6 +1,7 @@
 #include "ui_driver.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "articulation.h"
 #include "textfile.h"
@@ -164,8 +165,17 @@ ExchangeFolder::ExchangeFolder() {
   path_ = std::wstring(temp) + L"brevant ui " + std::to_wstring(GetCurrentProcessId()) + L"-" +
           std::to_wstring(++count);
   CreateDirectoryW(path_.c_str(), nullptr);
-  CopyFileW(Under().editor.c_str(), (*this / L"BrevantApp.exe").c_str(), FALSE);
-  if (!Under().launcher.empty()) CopyFileW(Under().launcher.c_str(), (*this / L"Brevant.exe").c_str(), FALSE);
+  // A program that is not there fails its test when it does not start; this
+  // says why.
+  const auto copy = [&](const std::wstring& from, const wchar_t* name) {
+    const std::wstring to = *this / name;
+    if (const DWORD error = winfiles::CopyFileOver(from, to); error != ERROR_SUCCESS) {
+      std::fprintf(stderr, "cannot copy %s to %s (error %lu)\n", winfiles::Narrow(from).c_str(),
+                   winfiles::Narrow(to).c_str(), error);
+    }
+  };
+  copy(Under().editor, L"BrevantApp.exe");
+  if (!Under().launcher.empty()) copy(Under().launcher, L"Brevant.exe");
 }
 
 ExchangeFolder::~ExchangeFolder() {
@@ -215,12 +225,10 @@ Process::Process(const std::wstring& program, const std::wstring& arguments, con
     startup.hStdOutput = out;
     startup.hStdError = out;
   }
-  const std::wstring command = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
   PROCESS_INFORMATION info{};
-  if (winfiles::StartProcess(program, command, in != nullptr || out != nullptr, directory.c_str(), startup, info)) {
+  if (winfiles::StartProcess(program, arguments, in != nullptr || out != nullptr, directory.c_str(), startup, info)) {
     handle_ = info.hProcess;
     id_ = info.dwProcessId;
-    CloseHandle(info.hThread);
   }
 }
 

@@ -20,15 +20,12 @@ class FileHolder {
     const std::wstring event_name =
         L"BrevantFileHolder-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial);
     ready_ = CreateEventW(nullptr, TRUE, FALSE, event_name.c_str());
-    const std::wstring command = L"\"" + program + L"\" \"" + file + L"\" " + share + L" " + std::to_wstring(hold_ms) +
-                           L" --ready=" + event_name + (options.empty() ? L"" : L" " + options);
+    const std::wstring arguments = L"\"" + file + L"\" " + share + L" " + std::to_wstring(hold_ms) + L" --ready=" +
+                                   event_name + (options.empty() ? L"" : L" " + options);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (winfiles::StartProcess(program, command, FALSE, nullptr, startup, info)) {
-      process_ = info.hProcess;
-      CloseHandle(info.hThread);
-    }
+    if (winfiles::StartProcess(program, arguments, FALSE, nullptr, startup, info)) process_ = info.hProcess;
   }
   FileHolder(const FileHolder&) = delete;
   FileHolder& operator=(const FileHolder&) = delete;

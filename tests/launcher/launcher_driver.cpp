@@ -158,16 +158,16 @@ Launcher::Launcher(const Folder& folder, std::string input, const std::wstring& 
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
   const std::wstring program = folder / L"Brevant.exe";
-  const std::wstring command = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
   PROCESS_INFORMATION info{};
-  started_ = winfiles::StartProcess(program, command, TRUE, nullptr, startup, info);
-  if (!started_) start_error_ = GetLastError();
+  if (winfiles::StartProcess(program, arguments, TRUE, nullptr, startup, info)) {
+    process_ = info.hProcess;
+  } else {
+    start_error_ = GetLastError();
+  }
   start_ = GetTickCount();
   CloseHandle(in_read);
   CloseHandle(out_write);
   CloseHandle(err_write);
-  process_ = started_ ? info.hProcess : nullptr;
-  if (started_) CloseHandle(info.hThread);
   feeder_ = std::thread([this, in_write] {
     std::size_t done = 0;
     while (done < input_.size()) {
@@ -192,27 +192,20 @@ Launcher::~Launcher() {
 Outcome Launcher::Finish(DWORD timeout_ms) {
   if (finished_) return outcome_;
   finished_ = true;
-  EXPECT_TRUE(started_) << "Brevant.exe did not start, error " << start_error_;
-  if (process_ == nullptr) {
-    JoinStreams();
-    return outcome_;
+  EXPECT_NE(process_, nullptr) << "Brevant.exe did not start, error " << start_error_;
+  if (process_ != nullptr) {
+    if (WaitForSingleObject(process_, timeout_ms) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "Brevant.exe did not end within " << timeout_ms << " ms";
+      TerminateProcess(process_, 99);
+      WaitForSingleObject(process_, INFINITE);
+    }
+    outcome_.ms = GetTickCount() - start_;
+    GetExitCodeProcess(process_, &outcome_.exit_code);
+    CloseHandle(process_);
+    process_ = nullptr;
   }
-  if (WaitForSingleObject(process_, timeout_ms) != WAIT_OBJECT_0) {
-    ADD_FAILURE() << "Brevant.exe did not end within " << timeout_ms << " ms";
-    TerminateProcess(process_, 99);
-    WaitForSingleObject(process_, INFINITE);
-  }
-  outcome_.ms = GetTickCount() - start_;
-  GetExitCodeProcess(process_, &outcome_.exit_code);
-  CloseHandle(process_);
-  process_ = nullptr;
-  JoinStreams();
+  for (std::thread* stream : {&feeder_, &out_reader_, &err_reader_}) stream->join();
   return outcome_;
-}
-
-void Launcher::JoinStreams() {
-  for (std::thread* stream : {&feeder_, &out_reader_, &err_reader_})
-    if (stream->joinable()) stream->join();
 }
 
 void Launcher::Kill() {

@@ -114,14 +114,11 @@ class Launcher {
   void Kill();
 
  private:
-  void JoinStreams();
-
   std::string input_;
   Outcome outcome_;
-  bool started_ = false;
+  HANDLE process_ = nullptr;  // none when it did not start
   DWORD start_error_ = ERROR_SUCCESS;
   bool finished_ = false;
-  HANDLE process_ = nullptr;
   DWORD start_ = 0;
   std::thread feeder_, out_reader_, err_reader_;
 };

@@ -39,7 +39,7 @@ class ExchangeFolder : public ScratchFolder {
 
  private:
   static void Copy(const std::wstring& from, const std::wstring& to) {
-    EXPECT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE)) << Narrow(to) << ": error " << GetLastError();
+    EXPECT_EQ(winfiles::CopyFileOver(from, to), static_cast<DWORD>(ERROR_SUCCESS)) << Narrow(to);
   }
 };
 

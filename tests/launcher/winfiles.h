@@ -56,19 +56,28 @@ inline bool WriteBytes(const std::wstring& path, std::string_view bytes, DWORD a
   return written;
 }
 
-// Starts a program as CreateProcessW does, with `command` as its command
-// line, in `directory` (the current one when null). Now and then Wine fails
-// to start a process at all, before any of its code runs: that is not the
-// program's doing, so the start is tried again a few times, and each failure
-// is said on standard output. False, with the last error set, when every
-// try failed.
-inline bool StartProcess(const std::wstring& program, const std::wstring& command, BOOL inherit_handles,
+// Copies a file over any file of that name: 0, or the error code.
+inline DWORD CopyFileOver(const std::wstring& from, const std::wstring& to) {
+  return CopyFileW(from.c_str(), to.c_str(), FALSE) ? ERROR_SUCCESS : GetLastError();
+}
+
+// Starts a program as CreateProcessW does, its command line the program's
+// path in quotes and then `arguments`, in `directory` (the current one when
+// null); `info` gets its process, its main thread's handle already closed.
+// Now and then Wine fails to start a process at all, before any of its code
+// runs: that is not the program's doing, so the start is tried again a few
+// times, and each failure is said on standard output. False, with the last
+// error set, when every try failed.
+inline bool StartProcess(const std::wstring& program, const std::wstring& arguments, BOOL inherit_handles,
                          const wchar_t* directory, STARTUPINFOW& startup, PROCESS_INFORMATION& info) {
   constexpr int kAttempts = 3;
+  const std::wstring command = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
   for (int attempt = 1;; ++attempt) {
     std::wstring line = command;  // CreateProcessW may write into it
     if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, inherit_handles, 0, nullptr, directory,
                        &startup, &info)) {
+      CloseHandle(info.hThread);
+      info.hThread = nullptr;
       return true;
     }
     const DWORD error = GetLastError();
