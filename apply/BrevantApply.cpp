@@ -9,12 +9,13 @@
 // leaves the music as it is. When the first bar has no closing bar line it
 // writes nothing to standard output, "Not enough bars." to standard error,
 // and ends with exit code 1. The clip streams through: only the first bar and
-// one later bar are held at any time, and with Copy Marks the result until
-// its first changed line, up to a fixed size.
+// one later bar are held at any time, and the result until its first
+// changed line, up to a fixed size.
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -113,13 +114,23 @@ constexpr int kNothingChanged = 99;
 // clip back as it was. A selection of some thousands of bars comes near it.
 constexpr std::size_t kMostHeldUnchanged = std::size_t{1} << 20;
 
-// The result of a walk on its way to `out`: held while every line is kept.
-class HeldUntilChanged {
+// The lines of a clip, from standard input.
+class ReaderSource final : public brevant::LineSource {
+ public:
+  explicit ReaderSource(brevant::LineReader& in) : in_(in) {}
+  bool Next(std::string_view& line) override { return in_.Next(line); }
+
+ private:
+  brevant::LineReader& in_;
+};
+
+// The result on its way to `out`: held while every line is kept.
+class HeldUntilChanged final : public brevant::LineSink {
  public:
   // Room for all that may be held is asked for at once, so that the held
   // lines are never copied, and it is touched only as they come.
   explicit HeldUntilChanged(brevant::LineWriter& out) : out_(out) { held_.reserve(kMostHeldUnchanged); }
-  void Put(std::string_view line, brevant::LineFate fate) {
+  void Put(std::string_view line, brevant::LineFate fate) override {
     if (holding_ && fate == brevant::LineFate::kKept &&
         held_.size() + line.size() + brevant::kLineEnd.size() <= kMostHeldUnchanged) {
       brevant::AppendLine(held_, line);
@@ -130,8 +141,6 @@ class HeldUntilChanged {
   }
   // Every line so far was kept, and is held.
   bool holding() const { return holding_; }
-
- private:
   void Release() {
     if (!holding_) return;
     out_.Write(held_);
@@ -139,48 +148,32 @@ class HeldUntilChanged {
     holding_ = false;
   }
 
+ private:
   brevant::LineWriter& out_;
   std::string held_;
   bool holding_ = true;
 };
 
-void NotEnoughBars() { brevant::WriteErrorLine({brevant::kNotEnoughBars}); }
-
-// Copy Articulation: the result goes out as it comes.
-int Stream(brevant::LineReader& in, brevant::LineWriter& out) {
-  if (!brevant::ArticulationWalk([&](std::string_view& line) { return in.Next(line); },
-                                 [&](std::string_view line, brevant::LineFate) { out.WriteLine(line); })) {
-    NotEnoughBars();
-    return 1;
-  }
-  out.Close();
-  return 0;
-}
-
-// Copy Marks and Copy Marks and Slurs: the result, or why nothing changed.
-int StreamOrSayWhy(brevant::Transformation transformation, brevant::LineReader& in, brevant::LineWriter& out) {
-  HeldUntilChanged result(out);
-  brevant::MarksTally tally;
-  if (!brevant::TransformationWalk(
-          transformation, [&](std::string_view& line) { return in.Next(line); },
-          [&](std::string_view line, brevant::LineFate fate) { result.Put(line, fate); }, &tally)) {
-    NotEnoughBars();
-    return 1;
-  }
-  if (result.holding()) {
-    out.WriteLine(brevant::WhyNothingChanged(transformation, tally));
-    out.Close();
-    return kNothingChanged;
-  }
-  out.Close();
-  return 0;
-}
-
+// The result, or, when Copy Marks or Copy Marks and Slurs changes nothing,
+// why.
 int Run(brevant::Transformation transformation) {
   brevant::LineReader in(brevant::FileHandle::StandardInput());
   brevant::LineWriter out(brevant::FileHandle::StandardOutput());
-  return brevant::TellsWhyNothingChanged(transformation) ? StreamOrSayWhy(transformation, in, out)
-                                                          : Stream(in, out);
+  ReaderSource source(in);
+  HeldUntilChanged result(out);
+  const brevant::ToolRun run = brevant::Transform(transformation, source, result);
+  if (!run.walked) {
+    brevant::WriteErrorLine({brevant::kNotEnoughBars});
+    return 1;
+  }
+  const std::optional<std::string> why = result.holding() ? run.WhyNothingChanged() : std::nullopt;
+  if (why) {
+    out.WriteLine(*why);
+  } else {
+    result.Release();
+  }
+  out.Close();
+  return why ? kNothingChanged : 0;
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
       benchmark::oN);
 }
 
-void BM_CopyArticulation(benchmark::State& state) { BM_Transformation(state, brevant::CopyArticulation); }
+void BM_CopyArticulation(benchmark::State& state) {
+  BM_Transformation(state, [](brevant::ClipLineList& list) { return brevant::CopyArticulation(list); });
+}
 void BM_CopyMarks(benchmark::State& state) {
   BM_Transformation(state, [](brevant::ClipLineList& list) { return brevant::CopyMarks(list); });
 }

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,21 @@ void WriteLines(const std::wstring& path, std::string_view text) {
   }
 }
 
+// The lines of the text area, for a run of the tool, and its result.
+class TextSource final : public brevant::LineSource {
+ public:
+  explicit TextSource(TextLines& lines) : lines_(lines) {}
+  bool Next(std::string_view& line) override { return lines_.Next(line); }
+
+ private:
+  TextLines& lines_;
+};
+struct TextResult final : brevant::LineSink {
+  explicit TextResult(std::size_t size) { text.reserve(size); }
+  void Put(std::string_view line, brevant::LineFate) override { brevant::AppendLine(text, line); }
+  std::string text;
+};
+
 }  // namespace
 
 TMain::TMain() : TForm(kMainDescription) {}
@@ -116,23 +132,17 @@ void TMain::CancelButtonClick() { EndHandOff(*this); }
 
 void TMain::CopyButtonClick() {
   const std::string text = Memo1.Text();
-  std::string result;
-  result.reserve(text.size() + text.size() / 4);
-  TextLines lines(text);
-  brevant::MarksTally tally;
-  const bool walked = brevant::TransformationWalk(
-      transformation_, [&](std::string_view& line) { return lines.Next(line); },
-      [&](std::string_view line, brevant::LineFate) { brevant::AppendLine(result, line); },
-      &tally);
-  if (!walked) {
+  brevant::TextLines lines(text);
+  TextSource source(lines);
+  TextResult result(text.size() + text.size() / 4);
+  const brevant::ToolRun run = brevant::Transform(transformation_, source, result);
+  if (!run.walked) {
     ShowError(brevant::kNotEnoughBars);
     EndHandOff(*this);
     return;
   }
-  Memo1.ReplaceText(result);
-  if (brevant::TellsWhyNothingChanged(transformation_) && !tally.changed()) {
-    ShowInformation(brevant::WhyNothingChanged(transformation_, tally));
-  }
+  Memo1.ReplaceText(result.text);
+  if (const std::optional<std::string> why = run.WhyNothingChanged()) ShowInformation(*why);
   CopyButton.SetDefault(false);
   OkButton.SetDefault(true);
   OkButton.SetFocus();

@@ -1,25 +1,84 @@
 #include "articulation.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace brevant {
 
 namespace {
 
-// The second voice's positions in a chord line: the value of its first
-// "Pos2" field.
-std::optional<std::string_view> Pos2Of(std::string_view line) { return FieldOf(line, "Pos2"); }
+// The positions a note or chord target keeps: its "Pos" value, the text
+// after the first "Pos:" anywhere in it (none when there is none), and the
+// value of its first "Pos2" field, its second voice. Both in one pass over
+// the line's fields, from one "P" to the next; past the "Pos" value, which
+// holds no field.
+struct OwnPositions {
+  explicit OwnPositions(const ClipLine& line) {
+    const char* const begin = line.text.data();
+    const char* const end = begin + line.text.size();
+    const auto value_from = [&](const char* at) {
+      const char* stop = at;
+      while (stop != end && *stop != '|') ++stop;
+      return std::string_view(at, static_cast<std::size_t>(stop - at));
+    };
+    for (const char* at = begin + line.fields(); end - at > 3; ++at) {
+      at = static_cast<const char*>(std::memchr(at, 'P', static_cast<std::size_t>(end - at)));
+      if (at == nullptr || end - at <= 3) break;
+      if (at[1] != 'o' || at[2] != 's') continue;
+      if (!has_pos && at[3] == ':') {
+        pos = value_from(at + 4);
+        has_pos = true;
+        at += 3 + pos.size();
+      } else if (!has_pos2 && at[3] == '2' && at[-1] == '|' && end - at > 4 && at[4] == ':') {
+        pos2 = value_from(at + 5);
+        has_pos2 = true;
+      }
+      if (has_pos && has_pos2) break;
+    }
+  }
+  std::string_view pos, pos2;
+  bool has_pos = false, has_pos2 = false;
+};
 
-}  // namespace
+// A line of the first bar as a pattern: its kind, and where a target's own
+// "Pos" value goes into it: just past the first "Pos" and the colon after
+// it, replacing as many characters as the pattern's own "Pos" value has.
+struct PatternLine {
+  explicit PatternLine(std::string_view line);
+
+  // The line a note or chord target becomes when it faces this pattern line
+  // of its own kind, written into `room`: `line` becomes a view of it, valid
+  // until the next splice into the same room. False when the target keeps
+  // its text: the
+  // target has no "Pos" value, this line holds no "Pos", or only one of the
+  // two lines has a second voice (a "Pos2" field). When both have one, the
+  // new line's "Pos2" value (that of its first "Pos2" field) becomes the
+  // target's own. A new line that the splice of "Pos" left without a "Pos2"
+  // field, or gave one, is not taken either.
+  bool Splice(const ClipLine& target, std::string& room, std::string_view& line) const;
+
+  std::string text;
+  ObjectKind kind;
+  std::size_t splice_at;  // npos when the line holds no "Pos"
+  std::size_t resume_at;  // where the rest of the line follows the value
+  // Its first "Pos2" field's value: where it begins and its size; npos
+  // without one.
+  std::size_t pos2_at = std::string::npos, pos2_size = 0;
+  // Its first "Pos" is followed by the colon, so the splice changes no
+  // field but the value: the new line's "Pos2" is the pattern's.
+  bool plain_pos = false;
+};
 
 PatternLine::PatternLine(std::string_view line)
-    : text(line),
-      kind(KindOf(GetObjectType(line))),
-      splice_at(line.find("Pos")),
-      resume_at(0),
-      has_pos2(Pos2Of(line).has_value()),
-      plain_pos(false) {
+    : text(line), kind(KindOf(GetObjectType(line))), splice_at(line.find("Pos")), resume_at(0) {
+  if (const std::optional<std::string_view> pos2 = FieldOf(line, "Pos2")) {
+    pos2_at = static_cast<std::size_t>(pos2->data() - line.data());
+    pos2_size = pos2->size();
+  }
   if (splice_at == std::string_view::npos) return;
   plain_pos = splice_at + 3 < line.size() && line[splice_at + 3] == ':';
   // The cut starts just past "Pos" and its colon, and reaches as far as the
@@ -28,40 +87,155 @@ PatternLine::PatternLine(std::string_view line)
   resume_at = std::min(splice_at + GetFieldValue("Pos", line, true).size(), line.size());
 }
 
-std::optional<std::string_view> PatternLine::Splice(std::string_view target, std::string& room) const {
-  if (splice_at == std::string_view::npos) return std::nullopt;
-  const std::string_view own = GetFieldValue("Pos", target, true);
-  if (own.empty()) return std::nullopt;
+bool PatternLine::Splice(const ClipLine& target, std::string& room, std::string_view& line) const {
+  if (splice_at == std::string_view::npos) return false;
+  const OwnPositions own(target);
+  const bool has_pos2 = pos2_at != std::string::npos;
+  if (own.pos.empty()) return false;
   // A chord with a second voice faces one without: the second voice's notes
   // would be lost or gained, so the target stays as it is.
-  const std::optional<std::string_view> own2 = Pos2Of(target);
-  if (own2.has_value() != has_pos2) return std::nullopt;
-  const std::size_t tail = text.size() - resume_at;
-  const std::size_t length = splice_at + own.size() + tail;
-  if (room.size() < length) room.resize(length);
+  if (own.has_pos2 != has_pos2) return false;
+  // The new line in one piece: the pattern up to the value, the target's own
+  // value, the rest of the pattern, with the target's "Pos2" value in place
+  // of the pattern's where the splice changes no field but "Pos".
+  const bool own_pos2 = plain_pos && has_pos2;
+  const std::size_t tail = own_pos2 ? pos2_at : text.size();
+  const std::size_t size = splice_at + own.pos.size() + (tail - resume_at) +
+                           (own_pos2 ? own.pos2.size() + text.size() - pos2_at - pos2_size : 0);
+  if (room.size() < size) room.resize(size);
   char* to = room.data();
-  text.copy(to, splice_at);
-  own.copy(to + splice_at, own.size());
-  text.copy(to + splice_at + own.size(), tail, resume_at);
-  std::string_view line(to, length);
-  // The splice of a plain "Pos" field leaves every "|Pos2:" as it was. Where
-  // the pattern's first "Pos" is another one (that of a "Pos2", say), the
-  // splice may cut a "|Pos2:" or make one: then too the target stays.
-  if (has_pos2 || !plain_pos) {
-    const std::optional<std::string_view> pos2 = Pos2Of(line);
-    if (pos2.has_value() != has_pos2) return std::nullopt;
-    if (has_pos2) {
-      const auto at = static_cast<std::size_t>(pos2->data() - line.data());
-      room.resize(length);
-      room.replace(at, pos2->size(), *own2);
-      line = room;
+  // The pieces are a few bytes long, but for the pattern's start.
+  const auto put = [&](const char* from, std::size_t n) {
+    if (n > 8) {
+      std::memcpy(to, from, n);
+      to += n;
+    } else {
+      while (n-- > 0) *to++ = *from++;
+    }
+  };
+  put(text.data(), splice_at);
+  put(own.pos.data(), own.pos.size());
+  put(text.data() + resume_at, tail - resume_at);
+  if (own_pos2) {
+    put(own.pos2.data(), own.pos2.size());
+    put(text.data() + pos2_at + pos2_size, text.size() - pos2_at - pos2_size);
+  }
+  if (plain_pos) {
+    line = std::string_view(room.data(), size);
+    return true;
+  }
+  // Where the pattern's first "Pos" is another one (that of a "Pos2", say),
+  // the splice may cut a "|Pos2:" or make one: then too the target stays.
+  room.resize(size);
+  const std::optional<std::string_view> pos2 = FieldOf(room, "Pos2");
+  if (pos2.has_value() != has_pos2) return false;
+  if (has_pos2) room.replace(static_cast<std::size_t>(pos2->data() - room.data()), pos2->size(), own.pos2);
+  line = room;
+  return true;
+}
+
+// One later line held by the walk: a view of the line as it was read, or of
+// the text it becomes.
+struct HeldLine {
+  ClipLine line{std::string_view()};
+  bool present = false;
+  bool changed = false;
+};
+
+class Walk {
+ public:
+  Walk(const Head& head, LineSource& in, LineSink& out)
+      : pattern_(head.lines.begin() + static_cast<std::ptrdiff_t>(head.start), head.lines.end()), in_(in), out_(out) {}
+  void Run();
+
+ private:
+  void Pull(HeldLine& held) {
+    std::string_view text;
+    held.present = in_.Next(text);
+    held.line = ClipLine(held.present ? text : std::string_view());
+    held.changed = false;
+  }
+  // Puts the target out and makes its look-ahead the new target.
+  void StepTarget() {
+    if (target_->present) out_.Put(target_->line.text, target_->changed ? LineFate::kChanged : LineFate::kKept);
+    std::swap(target_, ahead_);
+    if (target_->present) {
+      Pull(*ahead_);
+    } else {
+      *ahead_ = HeldLine{};
     }
   }
-  return line;
+
+  // The pattern position counts from the first-bar start; it never passes
+  // the closing bar line, the last of the pattern's lines.
+  const std::vector<PatternLine> pattern_;
+  LineSource& in_;
+  LineSink& out_;
+  HeldLine held_[2];
+  HeldLine* target_ = &held_[0];
+  HeldLine* ahead_ = &held_[1];
+  std::string room_;  // where a target's new line is made
+};
+
+void Walk::Run() {
+  Pull(*target_);
+  if (target_->present) Pull(*ahead_);
+  // A first bar with no note, chord, rest or rest chord before its closing
+  // bar line has nothing to lay over a later note: every step in front of
+  // such a note would insert a pattern line and never reach one that lets
+  // the walk pass it. Such a first bar leaves the whole clip as it is.
+  const bool has_note_like = std::any_of(pattern_.begin(), pattern_.end() - 1,
+                                         [](const PatternLine& line) { return IsNoteLike(line.kind); });
+  for (std::size_t pattern = 0; has_note_like;) {
+    // Restart: a target of the empty type or a bar line, or a pattern that
+    // has reached a bar line, takes the first bar again from its start. A bar
+    // line reached as target is stepped over.
+    const ObjectKind kind = target_->line.kind;
+    if (kind == ObjectKind::kEmpty || kind == ObjectKind::kBar || pattern_[pattern].kind == ObjectKind::kBar) {
+      pattern = 0;
+      if (kind == ObjectKind::kBar) StepTarget();
+    }
+
+    // Apply.
+    bool inserted = false;
+    const ObjectKind target = target_->line.kind;
+    if (IsNoteLike(target)) {
+      const PatternLine& line = pattern_[pattern];
+      if (!IsNoteLike(line.kind)) {
+        out_.Put(line.text, LineFate::kInserted);
+        inserted = true;
+      } else if (line.kind == target) {
+        // A rest chord carries pitches of its second voice: it keeps its text.
+        if (line.kind == ObjectKind::kRest) {
+          target_->line.text = line.text;
+          target_->changed = true;
+        } else if (line.kind != ObjectKind::kRestChord && line.Splice(target_->line, room_, target_->line.text)) {
+          target_->changed = true;
+        }
+      }
+    }
+
+    // Advance. An insertion leaves the target where it is: it moved down by
+    // one line, and so did the end of the clip.
+    ++pattern;
+    if (!inserted) StepTarget();
+    if (!ahead_->present || target_->line.kind == ObjectKind::kEmpty) break;
+  }
+  while (target_->present) StepTarget();
+}
+
+}  // namespace
+
+bool CopyArticulation(LineSource& in, LineSink& out) {
+  Head head;
+  if (!ReadHead(in, head)) return false;
+  PutHead(head, out);
+  Walk(head, in, out).Run();
+  return true;
 }
 
 bool CopyArticulation(ClipLineList& list) {
-  return detail::WalkInPlace(list, [](auto&& next, auto&& emit) { return ArticulationWalk(next, emit); });
+  return WalkInPlace(list, [](LineSource& in, LineSink& out) { return CopyArticulation(in, out); });
 }
 
 }  // namespace brevant

@@ -1,6 +1,6 @@
 #include "cliplines.h"
 
-#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace brevant {
@@ -26,14 +26,106 @@ std::string_view GetFieldValue(std::string_view name, std::string_view line, boo
   return line.substr(begin, end - begin);
 }
 
+std::optional<std::string_view> FieldOf(std::string_view line, std::string_view name) {
+  const std::string_view type = GetObjectType(line);
+  if (type.empty()) return std::nullopt;
+  std::optional<std::string_view> found;
+  ForEachField(line, 1 + type.size(), [&](std::string_view field, std::string_view value) {
+    if (field == name) found = value;
+    return !found;
+  });
+  return found;
+}
+
+namespace {
+
+// `type` is `name`, compared as one block of bytes.
+template <std::size_t N>
+bool Is(std::string_view type, const char (&name)[N]) {
+  return type.size() == N - 1 && std::memcmp(type.data(), name, N - 1) == 0;
+}
+
+}  // namespace
+
 ObjectKind KindOf(std::string_view type) {
   if (type.empty()) return ObjectKind::kEmpty;
-  if (type == "Bar") return ObjectKind::kBar;
-  if (type == "Note") return ObjectKind::kNote;
-  if (type == "Chord") return ObjectKind::kChord;
-  if (type == "Rest") return ObjectKind::kRest;
-  if (type == "RestChord") return ObjectKind::kRestChord;
+  if (Is(type, "Note")) return ObjectKind::kNote;
+  if (Is(type, "Bar")) return ObjectKind::kBar;
+  if (Is(type, "Chord")) return ObjectKind::kChord;
+  if (Is(type, "Rest")) return ObjectKind::kRest;
+  if (Is(type, "RestChord")) return ObjectKind::kRestChord;
   return ObjectKind::kOther;
 }
+
+// Every line of a walk is read this way: its kind is that of its object
+// type, which a bar line, a note, a chord or a rest shows in its first bytes.
+ClipLine::ClipLine(std::string_view line) : text(line), kind(ObjectKind::kOther) {
+  // The line is "|name", or "|name|" and its fields.
+  const auto is = [&](const char* name, std::size_t size) {
+    type_size_ = size;
+    return line.size() > size && std::memcmp(line.data() + 1, name, size) == 0 &&
+           (line.size() == size + 1 || line[size + 1] == '|');
+  };
+  if (line.size() < 2 || line[0] != '|') {
+    kind = ObjectKind::kEmpty;
+    return;
+  }
+  switch (line[1]) {
+    case 'B': if (is("Bar", 3)) kind = ObjectKind::kBar; break;
+    case 'N': if (is("Note", 4)) kind = ObjectKind::kNote; break;
+    case 'C': if (is("Chord", 5)) kind = ObjectKind::kChord; break;
+    case 'R':
+      if (is("Rest", 4)) {
+        kind = ObjectKind::kRest;
+      } else if (is("RestChord", 9)) {
+        kind = ObjectKind::kRestChord;
+      }
+      break;
+    default: break;
+  }
+  if (kind == ObjectKind::kOther) type_size_ = 0;
+}
+
+bool ReadHead(LineSource& in, Head& head) {
+  ClipLineList& lines = head.lines;
+  // A read beyond the end yields the empty type.
+  std::string_view view;
+  const auto kind_at = [&](std::size_t i) {
+    while (lines.size() <= i) {
+      if (!in.Next(view)) return ObjectKind::kEmpty;
+      lines.emplace_back(view);
+    }
+    return KindOf(GetObjectType(lines[i]));
+  };
+  head.start = kind_at(1) == ObjectKind::kBar ? 2 : 1;
+  std::size_t closing = head.start;
+  ObjectKind closing_kind;
+  for (;;) {
+    ++closing;
+    closing_kind = kind_at(closing);
+    if (closing_kind == ObjectKind::kBar || closing_kind == ObjectKind::kEmpty) break;
+    kind_at(closing + 1);
+    if (lines.size() <= closing + 1) break;
+  }
+  return closing_kind != ObjectKind::kEmpty;
+}
+
+void PutHead(const Head& head, LineSink& out) {
+  for (const std::string& line : head.lines) out.Put(line, LineFate::kKept);
+}
+
+namespace detail {
+
+InPlaceResult::InPlaceResult(ClipLineList& list) : list_(list) { result_.reserve(list.size() + list.size() / 4); }
+
+void InPlaceResult::Put(std::string_view line, LineFate fate) {
+  switch (fate) {
+    case LineFate::kKept: result_.push_back(std::move(list_[moved_++])); break;
+    case LineFate::kChanged: result_.emplace_back(line); ++moved_; break;
+    case LineFate::kInserted: result_.emplace_back(line); break;
+  }
+}
+
+}  // namespace detail
 
 }  // namespace brevant

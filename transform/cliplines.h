@@ -6,18 +6,17 @@
 // carried through unchanged.
 //
 // Every tool is a walk over the lines: it reads the head of the clip up to
-// the first bar's closing bar line (ReadFirstBar), then takes the later lines
-// one at a time and hands out the lines of its result with their fates. The
-// same walk serves a line list held in memory (WalkInPlace) and a stream that
-// is never held whole (BrevantApply, the editor's text).
+// the first bar's closing bar line (ReadHead), then takes the later lines
+// one at a time from a LineSource and puts the lines of its result, each
+// with its fate, into a LineSink. The same walk serves a stream that is
+// never held whole (BrevantApply, the editor's text) and a line list held in
+// memory (WalkInPlace).
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace brevant {
@@ -27,7 +26,7 @@ using ClipLineList = std::vector<std::string>;
 // Where `c` first stands in `text` from `from` on, or the end of `text`.
 // Object types, fields and tokens are a few characters long, and on them a
 // plain loop finds the end sooner than a library search, whose call costs
-// more than the search itself; every walk reads every line this way.
+// more than the search itself.
 inline std::size_t FindOrEnd(std::string_view text, char c, std::size_t from = 0) {
   while (from < text.size() && text[from] != c) ++from;
   return from;
@@ -47,14 +46,13 @@ std::string_view GetFieldValue(std::string_view name, std::string_view line, boo
 // The fields of an object line: after its object type every "|" opens a
 // field, its name running up to the first ":" in it and its value from that
 // colon up to the next "|" or the end of the line; a field without a colon
-// has no value. A line without an object type has no fields. So a field is
-// a name and its value between two "|", never a piece of another field.
+// has no value. So a field is a name and its value between two "|", never a
+// piece of another field. `from` is where the fields begin: just past the
+// object type (1 + its size), or, to go on, the "|" of a field.
 // Calls `take(name, value)` with each field in turn while it returns true.
 template <class Take>
-void ForEachField(std::string_view line, Take&& take) {
-  const std::string_view type = GetObjectType(line);
-  if (type.empty()) return;
-  for (std::size_t at = 1 + type.size(); at < line.size();) {
+void ForEachField(std::string_view line, std::size_t from, Take&& take) {
+  for (std::size_t at = from; at < line.size();) {
     const std::size_t end = FindOrEnd(line, '|', at + 1);
     const std::size_t colon = FindOrEnd(line.substr(0, end), ':', at + 1);
     if (colon != end && !take(line.substr(at + 1, colon - at - 1), line.substr(colon + 1, end - colon - 1))) return;
@@ -63,22 +61,10 @@ void ForEachField(std::string_view line, Take&& take) {
 }
 
 // The value of the first field of that name, none when the line has no such
-// field: the first "|" after the object type that the name and a colon
-// follow, as ForEachField would find it, without reading the other fields.
-inline std::optional<std::string_view> FieldOf(std::string_view line, std::string_view name) {
-  const std::string_view type = GetObjectType(line);
-  if (type.empty()) return std::nullopt;
-  for (std::size_t at = 1 + type.size(); at < line.size(); at = FindOrEnd(line, '|', at + 1)) {
-    const std::string_view field = line.substr(at + 1);
-    if (field.size() > name.size() && field[name.size()] == ':' && field.substr(0, name.size()) == name) {
-      const std::string_view value = field.substr(name.size() + 1);
-      return value.substr(0, FindOrEnd(value, '|'));
-    }
-  }
-  return std::nullopt;
-}
+// field, as ForEachField would find it.
+std::optional<std::string_view> FieldOf(std::string_view line, std::string_view name);
 
-// The object types the walk tells apart. A rest chord is a rest with a
+// The object types the walks tell apart. A rest chord is a rest with a
 // second voice ("|RestChord|Dur:4th|Dur2:4th|Pos2:-3").
 enum class ObjectKind { kEmpty, kBar, kNote, kChord, kRest, kRestChord, kOther };
 ObjectKind KindOf(std::string_view type);
@@ -90,74 +76,118 @@ inline bool IsNoteLike(ObjectKind kind) {
          kind == ObjectKind::kRestChord;
 }
 
+// A line as the walks read it first: its text and its kind, told by its
+// first bytes; its object type when it is asked for.
+struct ClipLine {
+  explicit ClipLine(std::string_view line);
+  std::string_view text;
+  ObjectKind kind;
+  std::string_view type() const { return type_size_ != 0 ? text.substr(1, type_size_) : GetObjectType(text); }
+  // Where its fields begin, for ForEachField.
+  std::size_t fields() const { return 1 + type().size(); }
+
+ private:
+  std::size_t type_size_ = 0;  // of a bar line, note, chord, rest or rest chord
+};
+
 // What became of a line in a walk: kept as it was, changed, or inserted
 // (a copy of a line of the first bar).
 enum class LineFate { kKept, kChanged, kInserted };
 
+// Where a walk takes its lines from.
+class LineSource {
+ public:
+  // The next line; false after the last one. The view stays valid until the
+  // second call after this one, so that a walk can hold one line while it
+  // reads the next.
+  virtual bool Next(std::string_view& line) = 0;
+
+ protected:
+  ~LineSource() = default;
+};
+
+// Where a walk puts the lines of its result, in order, each with its fate:
+// every line read is put once, kept or changed, and inserted lines come in
+// between. The view is valid only during the call.
+class LineSink {
+ public:
+  virtual void Put(std::string_view line, LineFate fate) = 0;
+
+ protected:
+  ~LineSink() = default;
+};
+
 // What every tool says when it refuses: the first bar has no closing bar
-// line (detail::ReadFirstBar returns false).
+// line (ReadHead returns false).
 inline constexpr std::string_view kNotEnoughBars = "Not enough bars.";
+
+// The head of a clip: lines 0 up to and including the closing bar line of
+// the first bar, and the first-bar start (1, or 2 when line 1 is a bar line).
+struct Head {
+  ClipLineList lines;
+  std::size_t start = 0;
+  // The first bar: from its start up to its closing bar line, which it
+  // leaves out.
+  std::size_t first_bar_end() const { return lines.size() - 1; }
+};
+
+// Reads the head of a clip. Returns false when the first bar has no closing
+// bar line ("Not enough bars."). The scan stops at a bar line, at a line of
+// the empty type, or at the last line of the clip (i >= count - 1); whether
+// line i is the last one is known from whether line i + 1 exists, so exactly
+// the lines up to the closing bar line are read.
+bool ReadHead(LineSource& in, Head& head);
+
+// Puts the head's lines into `out`, each kept.
+void PutHead(const Head& head, LineSink& out);
+
+// Runs a walk over a line list and puts its result in place of the list.
+// Kept lines move into the result; only changed and inserted lines are made
+// anew. `walk(LineSource&, LineSink&)` is a walk such as CopyArticulation's;
+// when it returns false the list stays as it was.
+template <class Walk>
+bool WalkInPlace(ClipLineList& list, Walk&& walk);
 
 // ---------------------------------------------------------------------------
 
 namespace detail {
 
-// Reads the head of a clip: lines 0 up to and including the closing bar line
-// of the first bar, into `head`, and sets `start` to the first-bar start
-// (1, or 2 when line 1 is a bar line). Returns false when the first bar has
-// no closing bar line ("Not enough bars."). The scan stops at a bar line, at
-// a line of the empty type, or at the last line of the clip (i >= count - 1);
-// whether line i is the last one is known from whether line i + 1 exists, so
-// exactly the lines up to the closing bar line are read.
-template <class Next>
-bool ReadFirstBar(Next& next, std::vector<std::string>& head, std::size_t& start) {
-  // A read beyond the end yields the empty type.
-  std::string_view view;
-  auto kind_at = [&](std::size_t i) {
-    while (head.size() <= i) {
-      if (!next(view)) return ObjectKind::kEmpty;
-      head.emplace_back(view);
-    }
-    return KindOf(GetObjectType(head[i]));
-  };
-  start = kind_at(1) == ObjectKind::kBar ? 2 : 1;
-  std::size_t closing = start;
-  ObjectKind closing_kind;
-  for (;;) {
-    ++closing;
-    closing_kind = kind_at(closing);
-    if (closing_kind == ObjectKind::kBar || closing_kind == ObjectKind::kEmpty) break;
-    kind_at(closing + 1);
-    if (head.size() <= closing + 1) break;
+class ListSource final : public LineSource {
+ public:
+  explicit ListSource(const ClipLineList& list) : list_(list) {}
+  bool Next(std::string_view& line) override {
+    if (read_ == list_.size()) return false;
+    line = list_[read_++];
+    return true;
   }
-  return closing_kind != ObjectKind::kEmpty;
-}
 
-// Runs a walk over a line list and puts its result in place of the list.
-// Kept lines move into the result; only changed and inserted lines are made
-// anew. `walk(next, emit)` is a walk such as ArticulationWalk.
-template <class Walk>
-bool WalkInPlace(ClipLineList& list, Walk&& walk) {
-  ClipLineList result;
-  result.reserve(list.size() + list.size() / 4);
-  std::size_t read = 0, moved = 0;
-  const bool walked = walk(
-      [&](std::string_view& line) {
-        if (read == list.size()) return false;
-        line = list[read++];
-        return true;
-      },
-      [&](std::string_view line, LineFate fate) {
-        switch (fate) {
-          case LineFate::kKept: result.push_back(std::move(list[moved++])); break;
-          case LineFate::kChanged: result.emplace_back(line); ++moved; break;
-          case LineFate::kInserted: result.emplace_back(line); break;
-        }
-      });
-  if (walked) list.swap(result);
-  return walked;
-}
+ private:
+  const ClipLineList& list_;
+  std::size_t read_ = 0;
+};
+
+// The result of a walk over `list`: kept lines are moved from it.
+class InPlaceResult final : public LineSink {
+ public:
+  explicit InPlaceResult(ClipLineList& list);
+  void Put(std::string_view line, LineFate fate) override;
+  void Finish() { list_.swap(result_); }
+
+ private:
+  ClipLineList& list_;
+  ClipLineList result_;
+  std::size_t moved_ = 0;
+};
 
 }  // namespace detail
+
+template <class Walk>
+bool WalkInPlace(ClipLineList& list, Walk&& walk) {
+  detail::ListSource in(list);
+  detail::InPlaceResult out(list);
+  if (!walk(static_cast<LineSource&>(in), static_cast<LineSink&>(out))) return false;
+  out.Finish();
+  return true;
+}
 
 }  // namespace brevant

@@ -1,7 +1,6 @@
 #include "figure.h"
 
 #include <algorithm>
-#include <array>
 
 namespace brevant {
 
@@ -12,54 +11,60 @@ namespace {
 
 enum class TokenKind { kEmpty, kMark, kSlur, kNoteValue, kDotted, kDoubleDotted, kTriplet, kGrace };
 
-struct Token {
-  std::string_view text;
-  TokenKind kind;
-  std::uint32_t ticks = 0;  // of a note value
-};
-
-constexpr std::array kTokens = {
-    Token{"Whole", TokenKind::kNoteValue, kWholeNoteTicks},
-    Token{"Half", TokenKind::kNoteValue, kWholeNoteTicks / 2},
-    Token{"4th", TokenKind::kNoteValue, kWholeNoteTicks / 4},
-    Token{"8th", TokenKind::kNoteValue, kWholeNoteTicks / 8},
-    Token{"16th", TokenKind::kNoteValue, kWholeNoteTicks / 16},
-    Token{"32nd", TokenKind::kNoteValue, kWholeNoteTicks / 32},
-    Token{"64th", TokenKind::kNoteValue, kWholeNoteTicks / 64},
-    Token{"Dotted", TokenKind::kDotted},
-    Token{"DblDotted", TokenKind::kDoubleDotted},
-    Token{"Triplet", TokenKind::kTriplet},
-    Token{"Triplet=First", TokenKind::kTriplet},
-    Token{"Triplet=End", TokenKind::kTriplet},
-    Token{"Grace", TokenKind::kGrace},
-    Token{"Slur", TokenKind::kSlur},
-};
-
-// Any other token that is not empty is a mark.
-Token Classify(std::string_view text) {
-  if (text.empty()) return {text, TokenKind::kEmpty};
-  const auto known = std::find_if(kTokens.begin(), kTokens.end(), [&](const Token& t) { return t.text == text; });
-  return known != kTokens.end() ? *known : Token{text, TokenKind::kMark};
+// A token's kind, and the ticks of a note value. Any other token that is not
+// empty is a mark.
+TokenKind Classify(std::string_view text, std::uint32_t& ticks) {
+  const auto value = [&](std::uint32_t of) {
+    ticks = of;
+    return TokenKind::kNoteValue;
+  };
+  switch (text.size()) {
+    case 0: return TokenKind::kEmpty;
+    case 3:
+      if (text == "4th") return value(kWholeNoteTicks / 4);
+      if (text == "8th") return value(kWholeNoteTicks / 8);
+      break;
+    case 4:
+      if (text == "Half") return value(kWholeNoteTicks / 2);
+      if (text == "16th") return value(kWholeNoteTicks / 16);
+      if (text == "32nd") return value(kWholeNoteTicks / 32);
+      if (text == "64th") return value(kWholeNoteTicks / 64);
+      if (text == "Slur") return TokenKind::kSlur;
+      break;
+    case 5:
+      if (text == "Whole") return value(kWholeNoteTicks);
+      if (text == "Grace") return TokenKind::kGrace;
+      break;
+    case 6:
+      if (text == "Dotted") return TokenKind::kDotted;
+      break;
+    case 9:
+      if (text == "DblDotted") return TokenKind::kDoubleDotted;
+      break;
+    default:
+      if (text == "Triplet" || text == "Triplet=First" || text == "Triplet=End") return TokenKind::kTriplet;
+      break;
+  }
+  return TokenKind::kMark;
 }
 
-// The duration of a "Dur" value; `marked` and `slurred` tell whether it
-// holds a mark and "Slur".
-Duration ReadDuration(std::string_view dur, bool& marked, bool& slurred) {
+// The duration of a "Dur" value; `object`'s has_mark and slurred tell
+// whether it holds a mark and "Slur".
+Duration ReadDuration(std::string_view dur, bool& has_mark, bool& slurred) {
   Duration duration;
   int note_values = 0;
   std::uint32_t ticks = 0;
   bool dotted = false, double_dotted = false, triplet = false;
-  marked = slurred = false;
+  has_mark = slurred = false;
   ForEachToken(dur, [&](std::string_view text) {
-    const Token token = Classify(text);
-    switch (token.kind) {
-      case TokenKind::kNoteValue: ++note_values; ticks = token.ticks; break;
+    switch (Classify(text, ticks)) {
+      case TokenKind::kNoteValue: ++note_values; break;
       case TokenKind::kDotted: dotted = true; break;
       case TokenKind::kDoubleDotted: double_dotted = true; break;
       case TokenKind::kTriplet: triplet = true; break;
       case TokenKind::kGrace: duration.grace = true; break;
       case TokenKind::kSlur: slurred = true; break;
-      case TokenKind::kMark: marked = true; break;
+      case TokenKind::kMark: has_mark = true; break;
       case TokenKind::kEmpty: break;
     }
   });
@@ -159,9 +164,21 @@ bool SameLetters(std::string_view a, std::string_view b) {
 // The accents a writer spells as a text, in small letters.
 constexpr std::string_view kAccentTexts[] = {"sf", "sfz", "sffz", "fz", "ffz", "rf", "rfz", "sfp", "sfzp"};
 
+bool SpellsAnAccent(std::string_view text) {
+  text = Trimmed(text);
+  if (!text.empty() && text.front() == '"') text.remove_prefix(1);
+  if (!text.empty() && text.back() == '"') text.remove_suffix(1);
+  text = Trimmed(text);
+  return std::any_of(std::begin(kAccentTexts), std::end(kAccentTexts),
+                     [&](std::string_view accent) { return SameLetters(text, accent); });
+}
+
 }  // namespace
 
-bool IsMark(std::string_view token) { return Classify(token).kind == TokenKind::kMark; }
+bool IsMark(std::string_view token) {
+  std::uint32_t ticks = 0;
+  return Classify(token, ticks) == TokenKind::kMark;
+}
 
 bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
 
@@ -201,24 +218,26 @@ bool SameSecondVoice(const TimedObject& first, const TimedObject& later) {
   return first.second_voice == later.second_voice && (!first.second_voice || first.second.Matches(later.second));
 }
 
-bool IsSustainPedal(std::string_view type) { return type == "SustainPedal"; }
-
-bool PutsPedalDown(std::string_view line) { return FieldOf(line, "Status").value_or("") != "Released"; }
-
-bool IsWritersAccent(std::string_view line, std::string_view type) {
-  if (type != "DynamicVariance") return false;
-  const std::string_view style = FieldOf(line, "Style").value_or("");
-  return style == "Sforzando" || style == "Rinforzando";
-}
-
-bool IsAccentText(std::string_view line, std::string_view type) {
-  if (type != "Text") return false;
-  std::string_view text = Trimmed(FieldOf(line, "Text").value_or(""));
-  if (!text.empty() && text.front() == '"') text.remove_prefix(1);
-  if (!text.empty() && text.back() == '"') text.remove_suffix(1);
-  text = Trimmed(text);
-  return std::any_of(std::begin(kAccentTexts), std::end(kAccentTexts),
-                     [&](std::string_view accent) { return SameLetters(text, accent); });
+OtherLine ReadOther(const ClipLine& line) {
+  OtherLine other;
+  const auto field = [&](std::string_view name) {
+    std::string_view found;
+    ForEachField(line.text, line.fields(), [&](std::string_view field_name, std::string_view value) {
+      if (field_name == name) found = value;
+      return field_name != name;
+    });
+    return found;
+  };
+  if (line.type() == "SustainPedal") {
+    other.pedal_mark = true;
+    other.pedal_down = field("Status") != "Released";
+  } else if (line.type() == "DynamicVariance") {
+    const std::string_view style = field("Style");
+    other.writers_accent = style == "Sforzando" || style == "Rinforzando";
+  } else if (line.type() == "Text") {
+    other.accent_text = SpellsAnAccent(field("Text"));
+  }
+  return other;
 }
 
 void ClipReader::StartBar() {
@@ -227,19 +246,12 @@ void ClipReader::StartBar() {
   readable_ = true;
 }
 
-bool ClipReader::TiedInto(std::string_view pos) const {
-  if (tied_.empty()) return false;
-  return AnyPosition(pos, [&](const Position& position) {
-    return std::find(tied_.begin(), tied_.end(), position.number) != tied_.end();
-  });
-}
-
-void ClipReader::Peek(std::string_view line, ObjectKind kind, TimedObject& object) const {
+void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
   // The first "Dur" and "Pos" field, and of a chord or rest chord (which has
   // a second voice) also the first "Dur2" and "Pos2".
-  const bool two_voices = kind == ObjectKind::kChord || kind == ObjectKind::kRestChord;
+  const bool two_voices = line.kind == ObjectKind::kChord || line.kind == ObjectKind::kRestChord;
   std::optional<std::string_view> dur, pos, dur2, pos2;
-  ForEachField(line, [&](std::string_view name, std::string_view value) {
+  ForEachField(line.text, line.fields(), [&](std::string_view name, std::string_view value) {
     std::optional<std::string_view>* field = nullptr;
     if (name == "Dur") {
       field = &dur;
@@ -253,9 +265,10 @@ void ClipReader::Peek(std::string_view line, ObjectKind kind, TimedObject& objec
     if (field != nullptr && !*field) *field = value;
     return two_voices || !dur || !pos;
   });
-  object.kind = kind;
-  bool marked = false, slurred = false, unused = false;
-  const Duration first_voice = dur ? ReadDuration(*dur, marked, slurred) : Duration{};
+  object.kind = line.kind;
+  bool unused = false;
+  const Duration first_voice = dur ? ReadDuration(*dur, object.has_mark, object.slurred) : Duration{};
+  if (!dur) object.has_mark = object.slurred = false;
   object.second_voice = dur2.has_value();
   object.second = dur2 ? ReadDuration(*dur2, unused, unused) : Duration{};
   // Two voices last as long as the shorter one, and cannot be read when
@@ -266,20 +279,19 @@ void ClipReader::Peek(std::string_view line, ObjectKind kind, TimedObject& objec
                       : object.second.ticks < first_voice.ticks ? object.second
                                                                 : first_voice;
   }
-  object.marked = !object.rest() && marked;
-  object.slurred = slurred;
   object.dur = dur.value_or(std::string_view());
   object.pos = pos.value_or(std::string_view());
   object.pos2 = pos2.value_or(std::string_view());
   object.place = {onset_, object.duration.grace ? graces_ : UINT32_MAX};
   // Ties, by a position's number whatever its accidental.
-  object.tied_into = TiedInto(object.pos);
+  object.tied_into = !tied_.empty() && AnyPosition(object.pos, [&](const Position& position) {
+    return std::find(tied_.begin(), tied_.end(), position.number) != tied_.end();
+  });
   object.tied_onward = HasTie(object.pos);
   object.tied_on_in_pos2 = HasTie(object.pos2);
 }
 
-void ClipReader::ReadTimed(std::string_view line, ObjectKind kind, TimedObject& object) {
-  Peek(line, kind, object);
+void ClipReader::Advance(const TimedObject& object) {
   // The onset after it.
   if (!object.duration.readable) {
     readable_ = false;

@@ -4,8 +4,6 @@
 // "Dur" value holds besides the rhythm; and the lines around them that the
 // rules look at: sustain pedal marks and the writer's accents.
 //
-// - Fields are read by FieldOf (cliplines.h): a field is a name and its
-//   value between two "|", never a piece of another field.
 // - Durations are read from the "Dur" field, in ticks of a 768th of a whole
 //   note; a chord or rest chord with a "Dur2" field lasts the shorter of the
 //   two, and that "Dur2" is its second voice.
@@ -85,12 +83,12 @@ struct TimedObject {
   Duration duration;
   bool second_voice = false;  // a "Dur2" field, of this duration:
   Duration second;
-  bool marked = false;        // its "Dur" holds a mark (a note or chord only)
+  bool has_mark = false;      // its "Dur" holds a mark
   bool slurred = false;       // its "Dur" holds "Slur"
   bool tied_into = false;     // a position of its "Pos" is tied in the object before it
   bool tied_onward = false;   // a position of its "Pos" is tied onward
   bool tied_on_in_pos2 = false;  // a position of its "Pos2" is tied onward
-  std::string_view dur, pos, pos2;  // its "Dur", "Pos" and "Pos2" values, while its line is held
+  std::string_view dur, pos, pos2;  // its "Dur", "Pos" and "Pos2" values, views of its line
 
   // A rest chord is a rest that holds the pitches of a second voice.
   bool rest() const { return kind == ObjectKind::kRest || kind == ObjectKind::kRestChord; }
@@ -114,15 +112,17 @@ bool SameRhythm(const TimedObject& first, const TimedObject& later);
 bool SameTies(const TimedObject& first, const TimedObject& later);
 bool SameSecondVoice(const TimedObject& first, const TimedObject& later);
 
-// A sustain pedal line puts the pedal down, but with "Status:Released".
-bool IsSustainPedal(std::string_view type);
-bool PutsPedalDown(std::string_view line);
-// The writer's own accent on a note: a sforzando or rinforzando
-// ("DynamicVariance"), or a text that spells one (a "Text" object whose
-// text, without its quotes and the blanks around it, in any case, is sf,
-// sfz, sffz, fz, ffz, rf, rfz, sfp or sfzp).
-bool IsWritersAccent(std::string_view line, std::string_view type);
-bool IsAccentText(std::string_view line, std::string_view type);
+// What a line that is no timed object tells the rules: a sustain pedal mark,
+// which puts the pedal down unless its "Status" is "Released"; the writer's
+// own accent on a note, a sforzando or rinforzando ("DynamicVariance"); or
+// a text that spells one (a "Text" object whose text, without its quotes
+// and the blanks around it, in any case, is sf, sfz, sffz, fz, ffz, rf,
+// rfz, sfp or sfzp).
+struct OtherLine {
+  bool pedal_mark = false, pedal_down = false;
+  bool writers_accent = false, accent_text = false;
+};
+OtherLine ReadOther(const ClipLine& line);
 
 // Reads the timed objects of a clip in order: their places within a bar,
 // and across bars what ties, slurs and the sustain pedal carry on.
@@ -130,14 +130,22 @@ class ClipReader {
  public:
   // A bar begins: places count from its start again.
   void StartBar();
-  // `line` is a timed object of that kind; every member of `object` is set
-  // from it, its "Dur", "Pos" and "Pos2" values as views of `line`.
-  void ReadTimed(std::string_view line, ObjectKind kind, TimedObject& object);
+  // `line` is a timed object; every member of `object` is set from it, its
+  // "Dur", "Pos" and "Pos2" values as views of the line.
+  void ReadTimed(const ClipLine& line, TimedObject& object) {
+    Peek(line, object);
+    Advance(object);
+  }
   // The same, but the reader stays where it is: `object` is what would be
-  // read next.
-  void Peek(std::string_view line, ObjectKind kind, TimedObject& object) const;
-  // A sustain pedal line.
-  void ReadPedal(std::string_view line) { pedal_down_ = PutsPedalDown(line); }
+  // read next; then Advance(object) reads it.
+  void Peek(const ClipLine& line, TimedObject& object) const;
+  void Advance(const TimedObject& object);
+  // A line that is no timed object.
+  OtherLine ReadOtherLine(const ClipLine& line) {
+    const OtherLine other = ReadOther(line);
+    if (other.pedal_mark) pedal_down_ = other.pedal_down;
+    return other;
+  }
 
   // So far in the bar: whether every duration could be read, and the onset
   // after the last object.
@@ -149,9 +157,6 @@ class ClipReader {
   bool pedal_down() const { return pedal_down_; }
 
  private:
-  // Whether a note of these positions would be tied into now.
-  bool TiedInto(std::string_view pos) const;
-
   std::uint64_t onset_ = 0;
   std::uint32_t graces_ = 0;
   bool readable_ = true;

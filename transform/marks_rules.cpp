@@ -1,7 +1,6 @@
 #include "marks_rules.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace brevant::copy_marks {
 
@@ -14,34 +13,15 @@ namespace {
 // bar's by `same`.
 template <class Same>
 bool FigureDiffers(const FirstBar& first, const LaterBar& bar, Same&& same) {
-  const auto& facing = bar.facing;
-  if (!facing) return false;
-  for (std::size_t k = 0; k < facing->size(); ++k) {
-    if (!same(first.objects[first.figure.begin + k], (*facing)[k])) return true;
+  if (!bar.facing) return false;
+  for (std::size_t k = first.figure.begin; k < first.figure.end; ++k) {
+    if (!same(first.at(k), bar.objects[*bar.facing + k - first.figure.begin])) return true;
   }
   return false;
 }
 
 // The last object a slur covers inside a bar of n objects.
 std::size_t LastCoveredInBar(const Slur& slur, std::size_t n) { return std::min(slur.end, n - 1); }
-
-// The slurs' own conditions: every object a slur covers faces a note or
-// chord not tied into, none of its run is tied onward (its end may be), and
-// two neighbours it joins sound the same pitches only where the first bar's
-// two do, since a slur between equal pitches reads as a tie.
-bool SlurMeetsItsNotes(const FirstBar& first, const Slur& slur, const LaterBar& bar) {
-  const std::size_t last = LastCoveredInBar(slur, bar.objects.size());
-  for (std::size_t i = slur.first; i <= last; ++i) {
-    const TimedObject& object = bar.objects[i];
-    if (object.rest() || object.tied_into) return false;
-    if (i < slur.end && object.tied_onward) return false;
-  }
-  for (std::size_t i = slur.first; i < last; ++i) {
-    const std::optional<bool> same = SamePitches(bar.objects[i], bar.objects[i + 1]);
-    if (!same || (*same && !first.same_pitches_as_next[i])) return false;
-  }
-  return true;
-}
 
 // Which way a step goes: up, down or level; none when a position cannot be
 // read.
@@ -50,130 +30,141 @@ std::optional<int> Step(const std::optional<int>& from, const std::optional<int>
   return (*to > *from) - (*to < *from);
 }
 
-// The same shape under a slur: each step from a covered note or chord to the
-// next, by their highest positions, goes the same way as in the first bar,
-// and a note faces a note and a chord a chord.
-bool SlurKeepsItsShape(const FirstBar& first, const Slur& slur, const LaterBar& bar) {
-  const std::size_t last = LastCoveredInBar(slur, bar.objects.size());
-  for (std::size_t i = slur.first; i <= last; ++i) {
-    if (bar.objects[i].kind != first.objects[i].kind) return false;
-  }
-  for (std::size_t i = slur.first; i < last; ++i) {
-    const std::optional<int> way = Step(first.highest[i], first.highest[i + 1]);
-    if (!way || way != Step(HighestPosition(bar.objects[i]), HighestPosition(bar.objects[i + 1]))) return false;
-  }
-  return true;
-}
-
-// A slur over the bar line ends on the next bar's first timed object, a
-// note or chord not tied into that sounds other pitches than the note
-// before it.
-bool SlurOverBarLineFits(const Slur& slur, const LaterBar& bar, const NextStart& next) {
-  if (slur.end != bar.objects.size()) return true;
-  return next.present && !next.object.rest() && !next.object.tied_into &&
-         SamePitches(bar.objects.back(), next.object) == std::optional<bool>(false);
-}
-
-// Slurs never meet at one note: two slurs that meet there read as one.
-bool SlurMeetsNoOther(const Slur& slur, const LaterBar& bar, const NextStart& next) {
-  if (slur.first == 0 && bar.slur_ends_on_first) return false;
-  return !(slur.end == bar.objects.size() && next.object.slurred);
-}
-
 bool InSlurRun(const FirstBar& first, std::size_t at) {
   return std::any_of(first.slurs.begin(), first.slurs.end(),
                      [&](const Slur& slur) { return slur.first <= at && at < slur.end; });
 }
 
+// A note or chord that holds a mark or "Slur".
+bool Marked(const TimedObject& object) { return !object.rest() && (object.has_mark || object.slurred); }
+
 // ---------------------------------------------------------------------------
-// The rules, each in the words of the README, and the tables of the two
-// variants. A rule is added with one entry here and in its variants' tables,
-// one row of the unit tests and one line of the README.
+// The entries, each under the README's name for it.
 
-bool MarksItsBar(const TimedObject& object) { return !object.rest() && (object.marked || object.slurred); }
+constexpr SlurRule kSlurRuleTable[] = {
+    {"each slur where it fits", OutcomeOf(BarOutcome::kSlurDoesNotFit),
+     [](const FirstBar& first, const Slur& slur, const LaterBar& bar, const NextStart&) {
+       const std::size_t last = LastCoveredInBar(slur, bar.objects.size());
+       for (std::size_t i = slur.first; i <= last; ++i) {
+         const TimedObject& object = bar.objects[i];
+         if (object.rest() || object.tied_into || (i < slur.end && object.tied_onward)) return false;
+       }
+       for (std::size_t i = slur.first; i < last; ++i) {
+         const std::optional<bool> same = SamePitches(bar.objects[i], bar.objects[i + 1]);
+         if (!same || (*same && !first.objects[i].same_pitches_as_next)) return false;
+       }
+       return true;
+     }},
+    {"the shape under a slur", OutcomeOf(BarOutcome::kSlurDoesNotFit),
+     [](const FirstBar& first, const Slur& slur, const LaterBar& bar, const NextStart&) {
+       const std::size_t last = LastCoveredInBar(slur, bar.objects.size());
+       for (std::size_t i = slur.first; i <= last; ++i) {
+         if (bar.objects[i].kind != first.at(i).kind) return false;
+       }
+       for (std::size_t i = slur.first; i < last; ++i) {
+         const std::optional<int> way = Step(first.objects[i].highest, first.objects[i + 1].highest);
+         if (!way || way != Step(HighestPosition(bar.objects[i]), HighestPosition(bar.objects[i + 1]))) return false;
+       }
+       return true;
+     }},
+    {"a slur over the bar line", OutcomeOf(BarOutcome::kSlurDoesNotFit),
+     [](const FirstBar&, const Slur& slur, const LaterBar& bar, const NextStart& next) {
+       if (slur.end != bar.objects.size()) return true;
+       return next.present && !next.object.rest() && !next.object.tied_into &&
+              SamePitches(bar.objects.back(), next.object) == std::optional<bool>(false);
+     }},
+    {"slurs never meet", OutcomeOf(BarOutcome::kSlurDoesNotFit),
+     [](const FirstBar&, const Slur& slur, const LaterBar& bar, const NextStart& next) {
+       if (slur.first == 0 && bar.slur_ends_on_first) return false;
+       return !(slur.end == bar.objects.size() && next.object.slurred);
+     }},
+};
 
-constexpr Rule kYourMarks = {
-    "a bar you have marked is yours", BarOutcome::kWriters,
-    [](const FirstBar&, const LaterBar& bar, const NextStart&) {
-      return bar.writers_accent || (bar.slur_into && !bar.right_after_first) ||
-             std::any_of(bar.objects.begin(), bar.objects.end(), MarksItsBar);
-    }};
+constexpr BarRule kBarRuleTable[] = {
+    {"a bar you have marked is yours", OutcomeOf(BarOutcome::kWritersBar),
+     [](const FirstBar&, const LaterBar& bar, const NextStart&) {
+       return std::any_of(bar.objects.begin(), bar.objects.end(), Marked);
+     }},
+    {"a slur of yours coming in", OutcomeOf(BarOutcome::kWritersBar),
+     [](const FirstBar&, const LaterBar& bar, const NextStart&) { return bar.slur_into && !bar.right_after_first; }},
+    {"the writer's accent", OutcomeOf(BarOutcome::kWritersBar),
+     [](const FirstBar&, const LaterBar& bar, const NextStart&) { return bar.writers_accent; }},
+    {"your accent written as a text", OutcomeOf(BarOutcome::kWritersBar),
+     [](const FirstBar&, const LaterBar& bar, const NextStart&) { return bar.accent_text; }},
+    {"the first bar's length", OutcomeOf(BarOutcome::kOtherLength),
+     [](const FirstBar& first, const LaterBar& bar, const NextStart&) {
+       return !bar.readable || bar.length != first.length;
+     }},
+    {"the same rhythm", OutcomeOf(BarOutcome::kOtherRhythm),
+     [](const FirstBar& first, const LaterBar& bar, const NextStart&) {
+       return !bar.facing || FigureDiffers(first, bar, SameRhythm);
+     }},
+    {"ties are part of the figure", OutcomeOf(BarOutcome::kOtherTie),
+     [](const FirstBar& first, const LaterBar& bar, const NextStart&) { return FigureDiffers(first, bar, SameTies); }},
+    {"the second voice", OutcomeOf(BarOutcome::kOtherSecondVoice),
+     [](const FirstBar& first, const LaterBar& bar, const NextStart&) {
+       return FigureDiffers(first, bar, SameSecondVoice);
+     }},
+    {"all slurs or nothing", OutcomeOf(BarOutcome::kSlurDoesNotFit),
+     [](const FirstBar& first, const LaterBar& bar, const NextStart& next) {
+       return std::any_of(first.slurs.begin(), first.slurs.end(), [&](const Slur& slur) {
+         return std::any_of(std::begin(kSlurRuleTable), std::end(kSlurRuleTable),
+                            [&](const SlurRule& rule) { return !rule.fits(first, slur, bar, next); });
+       });
+     }},
+};
 
-constexpr Rule kYourAccentAsText = {
-    "your accent written as a text", BarOutcome::kWriters,
-    [](const FirstBar&, const LaterBar& bar, const NextStart&) { return bar.accent_text; }};
+constexpr NoteRule kNoteRuleTable[] = {
+    {"a rest", OutcomeOf(BarOutcome::kNothingToTake),
+     [](const FirstBar&, const LaterBar&, const TimedObject& note) { return note.rest() ? Leaves::kNothing : Leaves::kAll; }},
+    {"a note tied into", OutcomeOf(BarOutcome::kNothingToTake),
+     [](const FirstBar&, const LaterBar&, const TimedObject& note) {
+       return note.tied_into ? Leaves::kNothing : Leaves::kAll;
+     }},
+    {"a tied-onward note's staccato", OutcomeOf(BarOutcome::kNothingToTake),
+     [](const FirstBar&, const LaterBar&, const TimedObject& note) {
+       return note.tied_onward ? Leaves::kAllButStaccato : Leaves::kAll;
+     }},
+    {"the pedal", OutcomeOf(BarOutcome::kUnderPedal),
+     [](const FirstBar& first, const LaterBar& bar, const TimedObject&) {
+       return bar.pedal && !first.pedal ? Leaves::kAllButStaccato : Leaves::kAll;
+     }},
+};
 
-constexpr Rule kTheFirstBarsLength = {
-    "the first bar's length", BarOutcome::kOtherLength,
-    [](const FirstBar& first, const LaterBar& bar, const NextStart&) {
-      return !bar.readable || bar.length != first.length;
-    }};
-
-constexpr Rule kTheSameRhythm = {
-    "only the same figure", BarOutcome::kOtherRhythm,
-    [](const FirstBar& first, const LaterBar& bar, const NextStart&) {
-      return !bar.facing || FigureDiffers(first, bar, SameRhythm);
-    }};
-
-constexpr Rule kTiesArePartOfTheFigure = {
-    "ties are part of the figure", BarOutcome::kOtherTie,
-    [](const FirstBar& first, const LaterBar& bar, const NextStart&) { return FigureDiffers(first, bar, SameTies); }};
-
-constexpr Rule kTheSecondVoice = {
-    "the second voice", BarOutcome::kOtherSecondVoice,
-    [](const FirstBar& first, const LaterBar& bar, const NextStart&) {
-      return FigureDiffers(first, bar, SameSecondVoice);
-    }};
-
-constexpr Rule kAllSlursOrNothing = {
-    "all of the first bar's slurs or nothing", BarOutcome::kSlurDoesNotFit,
-    [](const FirstBar& first, const LaterBar& bar, const NextStart& next) {
-      return !std::all_of(first.slurs.begin(), first.slurs.end(), [&](const Slur& slur) {
-        return SlurMeetsItsNotes(first, slur, bar) && SlurKeepsItsShape(first, slur, bar) &&
-               SlurOverBarLineFits(slur, bar, next) && SlurMeetsNoOther(slur, bar, next);
-      });
-    }};
-
-constexpr Rule kCopyMarksRules[] = {kYourMarks, kYourAccentAsText, kTheFirstBarsLength, kTheSameRhythm,
-                                    kTiesArePartOfTheFigure, kTheSecondVoice};
-constexpr Rule kCopyMarksAndSlursRules[] = {kYourMarks,      kYourAccentAsText,       kTheFirstBarsLength,
-                                            kTheSameRhythm,  kTiesArePartOfTheFigure, kTheSecondVoice,
-                                            kAllSlursOrNothing};
-
-// What a bar that no rule keeps takes: each note and chord facing the first
-// bar's figure the marks of the first bar's object at its place, and "Slur"
-// where a slur of the first bar goes on from there. A rest takes nothing,
-// and so does a note tied into, the note before it held on. A note tied
-// onward takes no staccato or staccatissimo; nor does one under the pedal
-// when the first bar is played dry. A bar that takes nothing at all lies
-// under the pedal when the pedal kept a staccato from a note, and otherwise
-// holds tied notes where the marks go.
-Plan TakeMarks(const FirstBar& first, const LaterBar& bar) {
-  std::vector<Given> given(bar.objects.size());
-  bool took = false, pedal_kept_a_staccato = false;
-  const bool under_pedal = bar.pedal && !first.pedal;
-  const std::span<const TimedObject> facing = bar.facing.value_or(std::span<const TimedObject>());
-  const auto later_begin = static_cast<std::size_t>(facing.data() - bar.objects.data());
-  for (std::size_t k = 0; k < facing.size(); ++k) {
-    const TimedObject& note = facing[k];
-    const std::size_t at = first.figure.begin + k;
-    if (note.rest() || note.tied_into) continue;
-    std::string_view marks = first.marks[at];
-    if (note.tied_onward) {
-      marks = first.marks_without_staccato[at];
-    } else if (under_pedal) {
-      pedal_kept_a_staccato = pedal_kept_a_staccato || marks != first.marks_without_staccato[at];
-      marks = first.marks_without_staccato[at];
+// What a bar that no bar rule keeps takes: each note and chord facing the
+// first bar's figure what the note rules leave it of the marks of the first
+// bar's object at its place, and "Slur" where a slur of the first bar goes
+// on from there.
+void TakeMarks(const FirstBar& first, const LaterBar& bar, Plan& plan) {
+  plan.given.assign(bar.objects.size(), Given{});
+  bool took = false;
+  BarOutcome nothing = BarOutcome::kNothingToTake;
+  for (std::size_t at = first.figure.begin; at < first.figure.end; ++at) {
+    const FirstBarObject& giving = first.objects[at];
+    const std::size_t later = *bar.facing + at - first.figure.begin;
+    const auto given = [&](Leaves left) {
+      return left == Leaves::kAll ? Given{giving.marks, InSlurRun(first, at)}
+             : left == Leaves::kAllButStaccato ? Given{giving.marks_without_staccato, InSlurRun(first, at)}
+                                               : Given{};
+    };
+    Leaves left = Leaves::kAll;
+    for (const NoteRule& rule : kNoteRuleTable) {
+      const Leaves leaves = rule.leaves(first, bar, bar.objects[later]);
+      if (leaves <= left) continue;
+      if (given(leaves).marks.size() != given(left).marks.size() || given(leaves).slur != given(left).slur) {
+        nothing = std::min(nothing, rule.outcome.id);
+      }
+      left = leaves;
     }
-    given[later_begin + k] = {marks, InSlurRun(first, at)};
-    took = took || !given[later_begin + k].nothing();
+    plan.given[later] = given(left);
+    took = took || !plan.given[later].nothing();
   }
-  if (took) return {BarOutcome::kTook, std::move(given)};
-  return {pedal_kept_a_staccato ? BarOutcome::kUnderPedal : BarOutcome::kNothingToTake, {}};
+  plan.outcome = took ? BarOutcome::kTookMarks : nothing;
+  if (!took) plan.given.clear();
 }
 
 // ---------------------------------------------------------------------------
-// Reading the bars.
+// Reading the first bar.
 
 // The marks of a "Dur" value, joined by commas; with_staccato false leaves
 // staccato and staccatissimo out.
@@ -187,108 +178,138 @@ std::string MarksOf(std::string_view dur, bool with_staccato) {
   return marks;
 }
 
+// A note or chord that holds a mark gives it.
+bool GivesMarks(const FirstBarObject& object) { return !object.object.rest() && object.object.has_mark; }
+
 // The figure a later bar must repeat: with slurs, or without a mark, the
-// whole bar; else from the first object with marks to the last one, and one
-// object more on each side where there is one.
-Span FigureOf(const std::vector<TimedObject>& objects, bool whole) {
+// whole bar; else from the first note or chord with marks to the last one,
+// and one object more on each side where there is one.
+Span FigureOf(const std::vector<FirstBarObject>& objects, bool whole) {
   const std::size_t n = objects.size();
-  const auto marked = [](const TimedObject& object) { return object.marked; };
-  const auto first_marked = std::find_if(objects.begin(), objects.end(), marked);
+  const auto first_marked = std::find_if(objects.begin(), objects.end(), GivesMarks);
   if (whole || first_marked == objects.end()) return {0, n, true};
   const auto begin = static_cast<std::size_t>(first_marked - objects.begin());
-  const auto last = static_cast<std::size_t>(std::find_if(objects.rbegin(), objects.rend(), marked).base() -
+  const auto last = static_cast<std::size_t>(std::find_if(objects.rbegin(), objects.rend(), GivesMarks).base() -
                                              objects.begin()) - 1;
   return {begin > 0 ? begin - 1 : 0, std::min(n, last + 2), false};
 }
 
 // The slurs of a bar's objects: each run of objects holding "Slur" ends on
 // the object after it, or past the bar line.
-std::vector<Slur> SlursOf(const std::vector<TimedObject>& objects) {
+std::vector<Slur> SlursOf(const std::vector<FirstBarObject>& objects) {
   std::vector<Slur> slurs;
   const std::size_t n = objects.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (!objects[i].slurred) continue;
+    if (!objects[i].object.slurred) continue;
     std::size_t end = i;
-    while (end < n && objects[end].slurred) ++end;
+    while (end < n && objects[end].object.slurred) ++end;
     slurs.push_back({i, end});
     i = end;
   }
   return slurs;
 }
 
-}  // namespace
-
-std::optional<std::span<const TimedObject>> FaceFigure(const FirstBar& first, const LaterBar& bar) {
+// The objects of a later bar that face first.figure: the index of the one
+// that faces its first; none when the bar has another number of objects
+// there.
+std::optional<std::size_t> FaceFigure(const FirstBar& first, const LaterBar& bar) {
   const Span& span = first.figure;
   auto from = bar.objects.begin(), to = bar.objects.end();
   if (!span.whole) {
-    const Place begin = first.objects[span.begin].place, last = first.objects[span.end - 1].place;
+    const Place begin = first.at(span.begin).place, last = first.at(span.end - 1).place;
     from = std::partition_point(from, to, [&](const TimedObject& object) { return object.place < begin; });
     to = std::partition_point(from, to, [&](const TimedObject& object) { return !(last < object.place); });
   }
   if (static_cast<std::size_t>(to - from) != span.end - span.begin) return std::nullopt;
-  return std::span<const TimedObject>(from, to);
+  return static_cast<std::size_t>(from - bar.objects.begin());
 }
 
-bool HasSomethingToCopy(const FirstBar& first) { return first.readable && (first.has_marks || !first.slurs.empty()); }
+}  // namespace
 
-// The first bar's last slur goes on over its bar line.
-bool HasSlurOverBarLine(const FirstBar& first) {
-  return !first.slurs.empty() && first.slurs.back().end == first.objects.size();
-}
+const std::span<const BarRule> kBarRules = kBarRuleTable;
+const std::span<const SlurRule> kSlurRules = kSlurRuleTable;
+const std::span<const NoteRule> kNoteRules = kNoteRuleTable;
 
-Variant VariantOf(MarksVariant variant) {
-  switch (variant) {
-    case MarksVariant::kMarksAndSlurs:
-      return {true, kCopyMarksAndSlursRules, "The first bar has no marks and no slurs."};
-    case MarksVariant::kMarks: break;
-  }
-  return {false, kCopyMarksRules, "The first bar has no marks."};
-}
-
-// The plan of a later bar, from the first bar, the bar, and the first timed
-// object of the bar after it.
-Plan Decide(const Variant& variant, const FirstBar& first, const LaterBar& bar, const NextStart& next) {
-  if (bar.too_long) return {BarOutcome::kTooLong, {}};
-  if (bar.objects.empty()) return {BarOutcome::kNoTimedObjects, {}};
-  if (!HasSomethingToCopy(first)) return {BarOutcome::kNothingToCopy, {}};
-  const auto keeping = std::find_if(variant.rules.begin(), variant.rules.end(),
-                                    [&](const Rule& rule) { return rule.keeps(first, bar, next); });
-  if (keeping != variant.rules.end()) return {keeping->outcome, {}};
-  return TakeMarks(first, bar);
-}
-
-FirstBar ReadFirstBar(const std::vector<std::string>& head, std::size_t start, const Variant& variant,
-                   ClipReader& reader) {
-  FirstBar first;
-  reader.StartBar();
-  for (std::size_t i = start; i + 1 < head.size(); ++i) {
-    const std::string_view line = head[i];
-    const std::string_view type = GetObjectType(line);
-    const ObjectKind kind = KindOf(type);
-    if (IsSustainPedal(type)) {
-      reader.ReadPedal(line);
-      first.pedal = first.pedal || reader.pedal_down();
+BarReader::BarReader(const Head& head, const MarksVariantDescription& variant) {
+  FirstBar& first = first_;
+  reader_.StartBar();
+  for (std::size_t i = head.start; i < head.first_bar_end(); ++i) {
+    const ClipLine line(head.lines[i]);
+    if (!IsNoteLike(line.kind)) {
+      const OtherLine other = reader_.ReadOtherLine(line);
+      first.pedal = first.pedal || (other.pedal_mark && other.pedal_down);
+      continue;
     }
-    if (!IsNoteLike(kind)) continue;
-    TimedObject& object = first.objects.emplace_back();
-    reader.ReadTimed(line, kind, object);
-    first.marks.push_back(object.marked ? MarksOf(object.dur, true) : std::string());
-    first.marks_without_staccato.push_back(object.marked ? MarksOf(object.dur, false) : std::string());
-    first.highest.push_back(HighestPosition(object));
+    FirstBarObject& object = first.objects.emplace_back();
+    reader_.ReadTimed(line, object.object);
+    object.marks = MarksOf(object.object.dur, true);
+    object.marks_without_staccato = MarksOf(object.object.dur, false);
+    object.highest = HighestPosition(object.object);
   }
-  first.readable = reader.readable();
-  first.length = reader.onset();
-  std::vector<TimedObject>& objects = first.objects;
+  first.readable = reader_.readable();
+  first.length = reader_.onset();
+  std::vector<FirstBarObject>& objects = first.objects;
   for (std::size_t i = 0; i + 1 < objects.size(); ++i) {
-    first.same_pitches_as_next.push_back(SamePitches(objects[i], objects[i + 1]).value_or(false));
+    objects[i].same_pitches_as_next = SamePitches(objects[i].object, objects[i + 1].object).value_or(false);
   }
-  first.has_marks = std::any_of(objects.begin(), objects.end(), [](const TimedObject& o) { return o.marked; });
+  first.gives_marks = std::any_of(objects.begin(), objects.end(), GivesMarks);
   first.figure = FigureOf(objects, variant.slurs);
   if (variant.slurs) first.slurs = SlursOf(objects);
-  first.slur_onward = !objects.empty() && objects.back().slurred;
-  for (TimedObject& object : objects) object.dur = object.pos = object.pos2 = {};  // the head's lines are not kept
-  return first;
+  first.slur_onward = !objects.empty() && objects.back().object.slurred;
+}
+
+void BarReader::StartBar(LaterBar& bar) {
+  reader_.StartBar();
+  std::vector<TimedObject> objects = std::move(bar.objects);
+  objects.clear();
+  bar = LaterBar{};
+  bar.objects = std::move(objects);
+  bar.right_after_first = right_after_first_;
+  bar.slur_into = reader_.slur_before();
+  bar.pedal = reader_.pedal_down();
+}
+
+void BarReader::ReadLine(const ClipLine& line, LaterBar& bar) {
+  if (IsNoteLike(line.kind)) {
+    reader_.ReadTimed(line, bar.objects.emplace_back());
+    return;
+  }
+  const OtherLine other = reader_.ReadOtherLine(line);
+  bar.pedal = bar.pedal || (other.pedal_mark && other.pedal_down);
+  bar.writers_accent = bar.writers_accent || other.writers_accent;
+  bar.accent_text = bar.accent_text || other.accent_text;
+}
+
+void BarReader::PassLine(const ClipLine& line) {
+  if (IsNoteLike(line.kind)) {
+    reader_.ReadTimed(line, passing_);
+  } else if (line.type() == "SustainPedal") {
+    reader_.ReadOtherLine(line);
+  }
+}
+
+void BarReader::EndBar(LaterBar& bar) {
+  bar.readable = reader_.readable();
+  bar.length = reader_.onset();
+  bar.facing = FaceFigure(first_, bar);
+  bar.slur_ends_on_first = bar.right_after_first ? first_.slur_onward : slur_copied_over_;
+  slur_copied_over_ = false;
+  if (!bar.objects.empty()) right_after_first_ = false;
+}
+
+void Decide(const FirstBar& first, const LaterBar& bar, const NextStart& next, Plan& plan) {
+  plan.given.clear();
+  if (bar.too_long) {
+    plan.outcome = BarOutcome::kTooLong;
+  } else if (bar.objects.empty()) {
+    plan.outcome = BarOutcome::kNoTimedObjects;
+  } else if (const auto keeping = std::find_if(kBarRules.begin(), kBarRules.end(),
+                                               [&](const BarRule& rule) { return rule.keeps(first, bar, next); });
+             keeping != kBarRules.end()) {
+    plan.outcome = keeping->outcome.id;
+  } else {
+    TakeMarks(first, bar, plan);
+  }
 }
 
 }  // namespace brevant::copy_marks

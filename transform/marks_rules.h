@@ -1,9 +1,16 @@
 // The rules of Copy Marks from First Bar and Copy Marks and Slurs from First
-// Bar, in the manner of a linter's registry of checks: the bars as the rules
-// see them, a table of named rules for each variant, and Decide, which gives
-// the whole plan of a later bar: what became of it, and what each of its
-// notes and chords takes. The walk (marks.cpp) reads the bars, writes each
-// bar's plan and counts its outcome.
+// Bar, in the manner of a linter's registry of checks: each rule the README
+// names is one entry of a table, under the README's name, with the outcome
+// of a bar it keeps and through that the report's words. The bars as the
+// rules see them are read here too (BarReader), and Decide gives the plan of
+// a later bar: what became of it, and what each of its notes takes. The
+// walk (marks.cpp) reads the bars, writes each bar's plan and counts its
+// outcome.
+//
+// To add a rule: one entry in its table in marks_rules.cpp (a new outcome
+// also takes its row in kOutcomes, which the compiler checks), one row of
+// marks_rules_test.cpp under the entry's name, and one line of the README's
+// rules by example, under that name.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +26,41 @@
 
 namespace brevant::copy_marks {
 
-// The first bar's objects first.objects[begin] up to first.objects[end - 1]:
-// those whose figure a later bar must repeat; `whole` when the later bar
-// must hold no other timed object.
+// How the report names the later bars of one outcome: its verb, then the
+// rest, for one bar and for more ("3 have marks of their own"). `counted`:
+// the bar counts among the later bars of "Of N later bars".
+struct Outcome {
+  BarOutcome id;
+  std::string_view verb_one, verb_more, one, more;
+  bool counted = true;
+};
+
+inline constexpr Outcome kOutcomes[] = {
+    {BarOutcome::kTookMarks, "takes", "take", "the marks", "the marks"},
+    {BarOutcome::kWritersBar, "has", "have", "marks of its own", "marks of their own"},
+    {BarOutcome::kOtherLength, "has", "have", "another length", "another length"},
+    {BarOutcome::kOtherRhythm, "has", "have", "another rhythm", "another rhythm"},
+    {BarOutcome::kOtherTie, "has", "have", "another tie", "another tie"},
+    {BarOutcome::kOtherSecondVoice, "has", "have", "another second voice", "another second voice"},
+    {BarOutcome::kSlurDoesNotFit, "does", "do", "not fit the first bar's slurs", "not fit the first bar's slurs"},
+    {BarOutcome::kUnderPedal, "lies", "lie", "under the pedal, where no staccato goes",
+     "under the pedal, where no staccato goes"},
+    {BarOutcome::kNothingToTake, "holds", "hold", "tied notes where the marks go", "tied notes where the marks go"},
+    {BarOutcome::kTooLong, "is", "are", "too long to read", "too long to read"},
+    {BarOutcome::kNoTimedObjects, "holds", "hold", "no note", "no notes", false},
+};
+constexpr bool EveryOutcomeHasItsRow() {
+  if (std::size(kOutcomes) != kBarOutcomes) return false;
+  for (std::size_t i = 0; i < kBarOutcomes; ++i) {
+    if (kOutcomes[i].id != static_cast<BarOutcome>(i) || kOutcomes[i].verb_one.empty()) return false;
+  }
+  return true;
+}
+static_assert(EveryOutcomeHasItsRow(), "every outcome has its row in kOutcomes, in the order of BarOutcome");
+constexpr const Outcome& OutcomeOf(BarOutcome id) { return kOutcomes[static_cast<std::size_t>(id)]; }
+
+// The first bar's objects objects[begin] up to objects[end - 1]: those whose
+// figure a later bar must repeat; `whole` when that is the whole bar.
 struct Span {
   std::size_t begin = 0, end = 0;
   bool whole = true;
@@ -35,34 +74,46 @@ struct Slur {
   std::size_t first, end;
 };
 
-// The first bar, read once.
+// A timed object of the first bar, with what the rules read of it: its
+// marks, joined by commas, and the same without staccato and staccatissimo;
+// its highest position; whether it sounds the same pitches as the next one.
+struct FirstBarObject {
+  TimedObject object;
+  std::string marks, marks_without_staccato;
+  std::optional<int> highest;
+  bool same_pitches_as_next = false;
+};
+
+// The first bar, read once. The views of its objects are of the head.
 struct FirstBar {
   bool readable = false;  // every duration in it can be read
   std::uint64_t length = 0;
-  std::vector<TimedObject> objects;  // their views are not kept
-  // Of each object: its marks, joined by commas, and the same without
-  // staccato and staccatissimo; its highest position.
-  std::vector<std::string> marks, marks_without_staccato;
-  std::vector<std::optional<int>> highest;
-  // Whether objects[i] and objects[i + 1] sound the same pitches.
-  std::vector<bool> same_pitches_as_next;
-  bool has_marks = false;    // a note or chord of it has a mark
+  std::vector<FirstBarObject> objects;
+  bool gives_marks = false;  // a note or chord of it has a mark
   Span figure;               // what a later bar must repeat to take anything
   std::vector<Slur> slurs;   // the slurs it gives: none with Copy Marks
   bool pedal = false;        // the sustain pedal is down somewhere in it
   bool slur_onward = false;  // its last timed object holds "Slur"
+  // It gives something to copy: its durations can be read, and it has a
+  // mark or a slur that it gives.
+  bool gives_something() const { return readable && (gives_marks || !slurs.empty()); }
+  // Its last slur goes on over its bar line, so a later bar waits for the
+  // first timed object of the bar after it.
+  bool slur_over_bar_line() const { return !slurs.empty() && slurs.back().end == objects.size(); }
+  const TimedObject& at(std::size_t i) const { return objects[i].object; }
 };
 
-// A later bar, once it is complete.
+// A later bar, as the rules see it once it is complete. The views of its
+// objects are of its lines.
 struct LaterBar {
-  std::span<const TimedObject> objects;
-  // Its objects that face the first bar's figure, one for each (FaceFigure);
-  // none when it has another number of objects there.
-  std::optional<std::span<const TimedObject>> facing;
+  std::vector<TimedObject> objects;
+  // The index of its object that faces the first of first.figure; none when
+  // another number of its objects faces the figure.
+  std::optional<std::size_t> facing;
   bool readable = true;  // every duration in it can be read
   std::uint64_t length = 0;
   bool too_long = false;            // it outgrew what the walk holds, and this is its start
-  bool right_after_first = false;   // the bar right after the first bar
+  bool right_after_first = false;   // the first later bar with a timed object
   bool slur_into = false;           // the timed object before it holds "Slur"
   bool writers_accent = false;      // it holds a sforzando or rinforzando
   bool accent_text = false;         // it holds a text that spells an accent
@@ -78,6 +129,36 @@ struct NextStart {
   TimedObject object;
 };
 
+// Reads the bars as the rules see them: the first bar of a head, then the
+// later bars line by line, and what runs on from one bar to the next (ties,
+// slurs, the pedal). A line's view must stay valid while its bar is held.
+class BarReader {
+ public:
+  // `head` stays while the reader does.
+  BarReader(const Head& head, const MarksVariantDescription& variant);
+  const FirstBar& first() const { return first_; }
+
+  // A later bar begins, right after the line before it was read.
+  void StartBar(LaterBar& bar);
+  // What the timed object `line` would be, read next.
+  void Peek(const ClipLine& line, TimedObject& object) const { reader_.Peek(line, object); }
+  void ReadLine(const ClipLine& line, LaterBar& bar);
+  // A line read only for what it carries on.
+  void PassLine(const ClipLine& line);
+  // The bar is complete: its length, its objects facing the first bar's
+  // figure, and whether a slur ends on its first object.
+  void EndBar(LaterBar& bar);
+  // The bar before was given a slur over its bar line.
+  void SlurCopiedOver(bool copied) { slur_copied_over_ = copied; }
+
+ private:
+  ClipReader reader_;
+  FirstBar first_;
+  bool right_after_first_ = true;
+  bool slur_copied_over_ = false;
+  TimedObject passing_;
+};
+
 // What a note of a later bar is given: marks joined by commas, and whether a
 // slur goes on from it.
 struct Given {
@@ -89,7 +170,7 @@ struct Given {
 // The plan of a later bar: what became of it, and what each of its timed
 // objects takes (all of them nothing unless it took marks).
 struct Plan {
-  BarOutcome outcome;
+  BarOutcome outcome = BarOutcome::kNoTimedObjects;
   std::vector<Given> given;  // by timed object; empty when it took nothing
 
   Given For(std::size_t object) const { return given.empty() ? Given{} : given[object]; }
@@ -97,46 +178,36 @@ struct Plan {
   bool SlurOverBarLine() const { return !given.empty() && given.back().slur; }
 };
 
-// A rule: it keeps a later bar as it is when its test, a pure function of
-// the first bar, the later bar and the first timed object of the bar after
-// it, holds. A bar that more than one rule keeps counts as the first.
-struct Rule {
-  std::string_view name;  // as the README says it
-  BarOutcome outcome;     // of a bar it keeps
+// The entries. A bar rule keeps a later bar as it is when its test holds; a
+// bar that more than one keeps counts as the first's. A slur rule is a test
+// of one slur of the first bar on a later bar, all of which "all slurs or
+// nothing" asks. A note rule decides what a note of a bar that no bar rule
+// keeps takes of the marks the first bar's note at its place gives: all of
+// them, all but staccato and staccatissimo, or nothing. A bar that takes
+// nothing counts as the earliest outcome of the note rules that took
+// something away, or as nothing to take.
+struct BarRule {
+  std::string_view name;  // as the README names it
+  const Outcome& outcome;
   bool (*keeps)(const FirstBar& first, const LaterBar& bar, const NextStart& next);
 };
-
-// A variant: whether it gives the first bar's slurs (and so asks for its
-// whole figure), its rules, in the order the report counts them, and what
-// the report says when its first bar gives nothing.
-struct Variant {
-  bool slurs;
-  std::span<const Rule> rules;
-  // What the report says of a first bar that gives nothing to copy.
-  std::string_view nothing_in_first_bar;
+struct SlurRule {
+  std::string_view name;
+  const Outcome& outcome;
+  bool (*fits)(const FirstBar& first, const Slur& slur, const LaterBar& bar, const NextStart& next);
 };
-
-// The variant's description, the one place that tells the variants apart.
-Variant VariantOf(MarksVariant variant);
-
-// The first bar: the lines of `head` from the first-bar start `start` up to
-// its closing bar line, read by `reader`, which goes on into the later bars.
-FirstBar ReadFirstBar(const std::vector<std::string>& head, std::size_t start, const Variant& variant,
-                      ClipReader& reader);
-
-// The objects of a later bar that face first.figure, one for each; none when
-// the bar has another number of objects there.
-std::optional<std::span<const TimedObject>> FaceFigure(const FirstBar& first, const LaterBar& bar);
-
-// The first bar has something to copy: its durations can be read, and it has
-// a mark or a slur that it gives.
-bool HasSomethingToCopy(const FirstBar& first);
-// The first bar's last slur goes on over its bar line, so a later bar waits
-// for the first timed object of the bar after it.
-bool HasSlurOverBarLine(const FirstBar& first);
+enum class Leaves { kAll, kAllButStaccato, kNothing };
+struct NoteRule {
+  std::string_view name;
+  const Outcome& outcome;
+  Leaves (*leaves)(const FirstBar& first, const LaterBar& bar, const TimedObject& note);
+};
+extern const std::span<const BarRule> kBarRules;
+extern const std::span<const SlurRule> kSlurRules;
+extern const std::span<const NoteRule> kNoteRules;
 
 // The plan of a later bar, from the first bar, the bar, and the first timed
 // object of the bar after it.
-Plan Decide(const Variant& variant, const FirstBar& first, const LaterBar& bar, const NextStart& next);
+void Decide(const FirstBar& first, const LaterBar& bar, const NextStart& next, Plan& plan);
 
 }  // namespace brevant::copy_marks

@@ -9,14 +9,13 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "marks.h"
 
 namespace brevant {
 
-// The report of a run of `variant`, whose title is `title`, that changed
-// nothing, from what the walk did with the later bars.
-std::string NothingCopiedReport(std::string_view title, MarksVariant variant, const MarksTally& tally);
+// The report of a run that changed nothing, from what it did with the later
+// bars.
+std::string NothingCopiedReport(const MarksTally& tally);
 
 }  // namespace brevant

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "articulation.h"
 #include "report.h"
 
 namespace brevant {
@@ -51,7 +52,6 @@ const Tool* ByName(std::string_view argument) {
 
 std::string_view TitleOf(Transformation transformation) { return ToolOf(transformation).title; }
 std::string_view OptionOf(Transformation transformation) { return ToolOf(transformation).option; }
-std::optional<MarksVariant> MarksVariantOf(Transformation transformation) { return ToolOf(transformation).marks; }
 
 std::string ListOf(const std::vector<std::string>& items, std::string_view last) {
   std::string list;
@@ -107,9 +107,20 @@ OptionChoice ChooseTransformation(const std::vector<std::string>& arguments, Oth
   return {FindTool([&](const Tool& tool) { return (met & bit(&tool)) != 0; })->transformation, {}};
 }
 
-std::string WhyNothingChanged(Transformation transformation, const MarksTally& tally) {
-  return NothingCopiedReport(TitleOf(transformation), MarksVariantOf(transformation).value_or(MarksVariant::kMarks),
-                             tally);
+std::optional<std::string> ToolRun::WhyNothingChanged() const {
+  if (!walked || !tally || tally->changed()) return std::nullopt;
+  return NothingCopiedReport(*tally);
+}
+
+ToolRun Transform(Transformation transformation, LineSource& in, LineSink& out) {
+  ToolRun run;
+  if (const std::optional<MarksVariant> variant = ToolOf(transformation).marks) {
+    run.tally.emplace();
+    run.walked = CopyMarks(*variant, in, out, &*run.tally);
+  } else {
+    run.walked = CopyArticulation(in, out);
+  }
+  return run;
 }
 
 }  // namespace brevant

@@ -1,5 +1,5 @@
 // The three tools a program offers, the options that choose one, and the
-// walk of the one chosen. The filter, the launcher and the editor all read
+// run of the one chosen. The filter, the launcher and the editor all read
 // their options here, and each tool's title, option, name and variant of
 // Copy Marks stand in one table, kTools.
 //
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "articulation.h"
+#include "cliplines.h"
 #include "marks.h"
 
 namespace brevant {
@@ -41,15 +41,15 @@ struct Tool {
 // more, so an option asks for its own tool or a later one.
 inline constexpr Tool kTools[] = {
     {Transformation::kCopyArticulation, "Copy Articulation from First Bar", "", "Articulation", std::nullopt},
-    {Transformation::kCopyMarks, "Copy Marks from First Bar", "--keep-rhythm", "Marks", MarksVariant::kMarks},
-    {Transformation::kCopyMarksAndSlurs, "Copy Marks and Slurs from First Bar", "--slurs", "MarksAndSlurs",
+    {Transformation::kCopyMarks, DescriptionOf(MarksVariant::kMarks).title, "--keep-rhythm", "Marks",
+     MarksVariant::kMarks},
+    {Transformation::kCopyMarksAndSlurs, DescriptionOf(MarksVariant::kMarksAndSlurs).title, "--slurs", "MarksAndSlurs",
      MarksVariant::kMarksAndSlurs},
 };
 inline constexpr std::string_view kCopyByName = "--copy=";
 
 std::string_view TitleOf(Transformation transformation);
 std::string_view OptionOf(Transformation transformation);
-std::optional<MarksVariant> MarksVariantOf(Transformation transformation);
 
 // What a program's options chose: a transformation, or a one-line refusal
 // that names the argument at fault and the options there are.
@@ -73,25 +73,19 @@ std::string KnownOptions();
 // and `last` (" or ", " and ") before the last one.
 std::string ListOf(const std::vector<std::string>& items, std::string_view last);
 
-// Copy Marks and Copy Marks and Slurs tell why a run changed nothing;
-// Copy Articulation does not.
-inline bool TellsWhyNothingChanged(Transformation transformation) {
-  return MarksVariantOf(transformation).has_value();
-}
+// What a run of a tool did with a clip: whether it walked (false: the first
+// bar has no closing bar line, "Not enough bars."), and with Copy Marks or
+// Copy Marks and Slurs, which tell why a run changed nothing, what became of
+// the later bars.
+struct ToolRun {
+  bool walked = false;
+  std::optional<MarksTally> tally;
+  // Nothing changed, and the tool tells why: its report.
+  std::optional<std::string> WhyNothingChanged() const;
+};
 
-// The walk of `transformation` over a stream of lines, with the contract of
-// ArticulationWalk. With `tally`, Copy Marks and Copy Marks and Slurs also
-// tell what became of the later bars.
-template <class Next, class Emit>
-bool TransformationWalk(Transformation transformation, Next&& next, Emit&& emit, MarksTally* tally = nullptr) {
-  if (const std::optional<MarksVariant> variant = MarksVariantOf(transformation)) {
-    return MarksWalk(*variant, next, emit, tally);
-  }
-  return ArticulationWalk(next, emit);
-}
-
-// The one line a run of Copy Marks or Copy Marks and Slurs that changed
-// nothing tells the user: its title and why, from its tally.
-std::string WhyNothingChanged(Transformation transformation, const MarksTally& tally);
+// Runs `transformation` over a stream of lines (see CopyArticulation and
+// CopyMarks).
+ToolRun Transform(Transformation transformation, LineSource& in, LineSink& out);
 
 }  // namespace brevant

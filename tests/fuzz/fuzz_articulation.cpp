@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<LineFate> fates;
   Lines list;
   std::size_t start = 0;
-  const std::size_t closing = CheckWalk([](auto&& next, auto&& emit) { return ArticulationWalk(next, emit); },
+  const std::size_t closing = CheckWalk([](LineSource& in, LineSink& out) { return CopyArticulation(in, out); },
                                         [](Lines& lines) { return CopyArticulation(lines); }, input, out, fates,
                                         list, start);
   if (closing == std::string::npos) return 0;

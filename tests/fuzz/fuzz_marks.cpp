@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Lines list;
     std::size_t start = 0;
     const std::size_t closing =
-        CheckWalk([&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit); },
+        CheckWalk([&](LineSource& in, LineSink& out) { return CopyMarks(variant, in, out); },
                   [&](Lines& lines) { return CopyMarks(lines, variant); }, input, out, fates, list, start);
     if (closing == std::string::npos) return 0;
     properties::CheckMarksResult(variant, input, out, fates,

@@ -14,7 +14,9 @@ class CopyArticulationTest : public testing::TestWithParam<WalkCase> {};
 
 // The same walk on a line list and over a stream must give the same lines.
 TEST_P(CopyArticulationTest, GivesTheExpectedLines) {
-  ExpectWalk(GetParam(), CopyArticulation, [](auto&& next, auto&& emit) { return ArticulationWalk(next, emit); });
+  ExpectWalk(
+      GetParam(), [](Lines& list) { return CopyArticulation(list); },
+      [](LineSource& in, LineSink& out) { return CopyArticulation(in, out); });
 }
 
 const Lines kExampleBResult = {

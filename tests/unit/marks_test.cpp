@@ -16,125 +16,6 @@
 namespace brevant {
 namespace {
 
-// The reader of the walk on one timed object: its "Dur" value, whether its
-// duration can be read, and how long it lasts, as the onset after it.
-TEST(ClipReader, ReadsHowLongATimedObjectLasts) {
-  const struct {
-    std::string_view line;
-    std::string_view dur;  // the "Dur" value; "-" for none
-    bool readable;
-    bool grace;
-    std::uint32_t ticks;
-  } cases[] = {
-      {"|Note|Dur:4th|Pos:0", "4th", true, false, 192},
-      {"|Note|Dur:Whole,Staccato,Slur|Pos:0|Opts:Stem=Up", "Whole,Staccato,Slur", true, false, 768},
-      {"|Rest|Dur:32nd", "32nd", true, false, 24},
-      {"|Note|Dur:Half,Dotted|Pos:0", "Half,Dotted", true, false, 576},
-      {"|Note|Dur:8th,DblDotted|Pos:0", "8th,DblDotted", true, false, 168},
-      {"|Note|Dur:64th,Dotted|Pos:0", "64th,Dotted", true, false, 18},
-      {"|Note|Dur:8th,Triplet=First|Pos:0", "8th,Triplet=First", true, false, 64},
-      {"|Note|Dur:8th,Triplet|Pos:0", "8th,Triplet", true, false, 64},
-      {"|Note|Dur:8th,Accent,Triplet=End|Pos:0", "8th,Accent,Triplet=End", true, false, 64},
-      {"|Note|Dur:4th,Dotted,Triplet|Pos:0", "4th,Dotted,Triplet", true, false, 192},
-      {"|Note|Dur:64th,DblDotted,Triplet|Pos:0", "64th,DblDotted,Triplet", true, false, 14},
-      {"|Note|Dur:4th,Triplet,Triplet=End|Pos:0", "4th,Triplet,Triplet=End", true, false, 128},  // 2/3 once
-      {"|Note|Dur:16th,Grace,Slur|Pos:0", "16th,Grace,Slur", true, true, 0},
-      {"|Note|Dur:4th,,Tenuto|Pos:0", "4th,,Tenuto", true, false, 192},
-      // Unreadable: no note value, two of them, both dots, another spelling.
-      {"|Note|Pos:0", "-", false, false, 0},
-      {"|Note|Dur:|Pos:0", "", false, false, 0},
-      {"|Note|Dur:Staccato|Pos:0", "Staccato", false, false, 0},
-      {"|Note|Dur:Grace|Pos:0", "Grace", false, true, 0},
-      {"|Note|Dur:4th,8th|Pos:0", "4th,8th", false, false, 0},
-      {"|Note|Dur:4th,Dotted,DblDotted|Pos:0", "4th,Dotted,DblDotted", false, false, 0},
-      {"|Note|Dur:4TH|Pos:0", "4TH", false, false, 0},
-      // Only "|Dur:" opens the field.
-      {"|Note|XDur:4th|Pos:0", "-", false, false, 0},
-      {"|Note|Dur2:4th|Pos:0", "-", false, false, 0},
-      // Two voices last as long as the shorter one; either unreadable makes
-      // the object unreadable.
-      {"|Chord|Dur:4th|Pos:1,3|Dur2:4th|Pos2:5", "4th", true, false, 192},
-      {"|Chord|Dur:4th,Staccato|Pos:1|Dur2:4th,Accent|Pos2:5", "4th,Staccato", true, false, 192},
-      {"|Chord|Dur:8th|Pos:1|Dur2:Half,Dotted|Pos2:5", "8th", true, false, 96},
-      {"|Chord|Dur:4th|Pos:1|Dur2:8th|Pos2:5", "4th", true, false, 96},
-      {"|RestChord|Dur:Half|Dur2:4th,Dotted|Pos2:5", "Half", true, false, 288},
-      {"|Chord|Dur:4th|Pos:1|Dur2:Bogus|Pos2:5", "4th", false, false, 0},
-      {"|Chord|Dur:Bogus|Pos:1|Dur2:4th|Pos2:5", "Bogus", false, false, 0},
-      // Only a chord or rest chord has a second voice.
-      {"|Note|Dur:4th|Pos:0|Dur2:8th", "4th", true, false, 192},
-      // Fields in another order; "Dur2:" inside another field's value.
-      {"|Chord|Pos:1|Dur:4th|Dur2:4th", "4th", true, false, 192},
-      {"|Chord|Dur2:8th|Pos:1|Dur:4th", "4th", true, false, 96},
-      {"|Chord|Dur:4th|Text:Dur2:8th|Dur2:4th", "4th", true, false, 192},
-      {"|Chord|Dur:4th|Dur:8th", "4th", true, false, 192},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    ClipReader reader;
-    TimedObject object;
-    reader.ReadTimed(c.line, KindOf(GetObjectType(c.line)), object);
-    EXPECT_EQ(object.dur, c.dur == "-" ? "" : c.dur);
-    EXPECT_EQ(object.duration.readable, c.readable);
-    EXPECT_EQ(object.duration.grace, c.grace);
-    EXPECT_EQ(reader.readable(), c.readable);
-    if (c.readable) {
-      EXPECT_EQ(object.duration.ticks, c.ticks);
-      EXPECT_EQ(reader.onset(), c.ticks);
-    }
-  }
-}
-
-// The positions of a chord as the walk reads them: each one's number (the
-// highest of them, and the notes it ties into) and whether it is tied onward;
-// a chord with a position that cannot be read has no highest one.
-TEST(ClipReader, ReadsPositionsAndTheirTies) {
-  struct Position {
-    int number;
-    bool tied;
-  };
-  const struct {
-    std::string_view value;
-    bool readable;
-    std::vector<Position> positions;
-  } cases[] = {
-      {"0", true, {{0, false}}},
-      {"-1,1", true, {{-1, false}, {1, false}}},
-      {"2^", true, {{2, true}}},
-      // The accidental does not count; what follows the number may hold a tie.
-      {"#-3^,b4,n5z^,x6,v-7o", true, {{-3, true}, {4, false}, {5, true}, {6, false}, {-7, false}}},
-      {"12", true, {{12, false}}},
-      // Unreadable positions are left out.
-      {"", false, {}},
-      {"^", false, {}},
-      {"#", false, {}},
-      {"-", false, {}},
-      {"1,,2^", false, {{1, false}, {2, true}}},
-      {"+3", false, {}},
-      {"##3", false, {}},
-      {"a3^", false, {}},
-      {"1234567", false, {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    const std::string chord = "|Chord|Dur:4th|Pos:" + std::string(c.value);
-    ClipReader reader;
-    TimedObject object;
-    reader.ReadTimed(chord, ObjectKind::kChord, object);
-    std::optional<int> highest;
-    for (const Position& position : c.positions) highest = std::max(highest.value_or(position.number), position.number);
-    EXPECT_EQ(HighestPosition(object), c.readable ? highest : std::nullopt);
-    // The note after it is tied into exactly at the numbers tied onward.
-    for (const Position& position : c.positions) {
-      TimedObject next;
-      reader.Peek("|Note|Dur:4th|Pos:" + std::to_string(position.number), ObjectKind::kNote, next);
-      EXPECT_EQ(next.tied_into, position.tied) << position.number;
-    }
-    TimedObject other;
-    reader.Peek("|Note|Dur:4th|Pos:99", ObjectKind::kNote, other);
-    EXPECT_FALSE(other.tied_into);
-  }
-}
-
 // A line of a row's clip, and what it becomes under Copy Marks and under
 // Copy Marks and Slurs: as it is, or as Takes() and the others give it.
 struct MarksLine {
@@ -182,7 +63,7 @@ TEST_P(CopyMarksTest, GivesTheExpectedLinesInBothVariants) {
     }
     ExpectWalk(
         WalkCase{c.name, input, expected, c.refused}, [&](Lines& list) { return CopyMarks(list, variant); },
-        [&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit); });
+        [&](LineSource& in, LineSink& out) { return CopyMarks(variant, in, out); });
     if (c.refused) continue;
     Lines again = expected;
     EXPECT_TRUE(CopyMarks(again, variant));
@@ -609,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(Walks, CopyMarksTest, testing::ValuesIn(kMarksCases), M
 // does without, on a line list and on a stream alike.
 TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
   using O = BarOutcome;
-  using F = MarksTally::FirstBarReading;
+  using F = MarksTally::FirstBar;
   constexpr MarksVariant kMarks = MarksVariant::kMarks, kSlurs = MarksVariant::kMarksAndSlurs;
   const struct {
     const char* name;
@@ -620,15 +501,15 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
     bool changed;
     const char* report;  // when nothing changed
   } cases[] = {
-      {"no marks", kMarks, {H, "|Note|Dur:4th|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", E}, F::kNoMarks,
-       {{O::kNothingToCopy, 1}}, false, "Copy Marks from First Bar: nothing to copy. The first bar has no marks."},
-      {"no marks or slurs", kSlurs, {H, "|Note|Dur:4th|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", E}, F::kNoMarks,
-       {{O::kNothingToCopy, 1}}, false,
+      {"no marks", kMarks, {H, "|Note|Dur:4th|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", E}, F::kGivesNothing,
+       {}, false, "Copy Marks from First Bar: nothing to copy. The first bar has no marks."},
+      {"no marks or slurs", kSlurs, {H, "|Note|Dur:4th|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", E}, F::kGivesNothing,
+       {}, false,
        "Copy Marks and Slurs from First Bar: nothing to copy. The first bar has no marks and no slurs."},
       {"unreadable first bar", kMarks, {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Pos:1", "|Bar", "|Note|Dur:4th|Pos:1", E},
-       F::kUnreadable, {{O::kNothingToCopy, 1}}, false,
+       F::kUnreadable, {}, false,
        "Copy Marks from First Bar: nothing to copy. Brevant cannot read the note values of the first bar."},
-      {"no later bar", kMarks, {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", E}, F::kHasMarks,
+      {"no later bar", kMarks, {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", E}, F::kGivesMarks,
        {}, false,
        "Copy Marks from First Bar: nothing to copy. No bar with notes follows the first bar: select the bars that "
        "should take its marks too."},
@@ -642,21 +523,21 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
         "|Note|Dur:4th|Pos:2^", "|Note|Dur:4th|Pos:2", "|Bar",
         "|Chord|Dur:4th|Pos:3|Dur2:Half|Pos2:5", "|Note|Dur:4th|Pos:4", "|Bar",
         "|SustainPedal|Pos:-9", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E},
-       F::kHasMarks,
-       {{O::kWriters, 2}, {O::kOtherLength, 1}, {O::kOtherRhythm, 1}, {O::kOtherTie, 1}, {O::kOtherSecondVoice, 1},
+       F::kGivesMarks,
+       {{O::kWritersBar, 2}, {O::kOtherLength, 1}, {O::kOtherRhythm, 1}, {O::kOtherTie, 1}, {O::kOtherSecondVoice, 1},
         {O::kUnderPedal, 1}},
        false,
        "Copy Marks from First Bar: nothing to copy. Of 7 later bars, 2 have marks of their own, 1 another length, 1 "
        "another rhythm, 1 another tie, 1 another second voice, 1 lies under the pedal, where no staccato goes."},
       {"a slur that does not fit", kSlurs,
        {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Bar", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2", E},
-       F::kHasMarks, {{O::kSlurDoesNotFit, 1}}, false,
+       F::kGivesMarks, {{O::kSlurDoesNotFit, 1}}, false,
        "Copy Marks and Slurs from First Bar: nothing to copy. The bar after it does not fit the first bar's slurs."},
       {"an accent written as a text", kSlurs,
        {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Text|Text:\"sf\"|Font:StaffItalic|Pos:-7",
         "|Note|Dur:4th|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", "|Text|Text:\"FZ\"", "|Bar", "|Note|Dur:8th|Pos:3",
         "|Note|Dur:8th|Pos:4", E},
-       F::kHasMarks, {{O::kWriters, 2}, {O::kOtherRhythm, 1}}, false,
+       F::kGivesMarks, {{O::kWritersBar, 2}, {O::kOtherRhythm, 1}}, false,
        "Copy Marks and Slurs from First Bar: nothing to copy. Of 3 later bars, 2 have marks of their own, 1 "
        "another rhythm."},
       // Where the pedal and the ties meet: a bar under the pedal whose
@@ -665,38 +546,38 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
       {"under the pedal, the staccato tied onward", kMarks,
        {H, "|Note|Dur:4th,Staccato|Pos:0^", "|Note|Dur:4th|Pos:0", "|Bar", "|SustainPedal|Pos:-9",
         "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", E},
-       F::kHasMarks, {{O::kNothingToTake, 1}}, false,
+       F::kGivesMarks, {{O::kNothingToTake, 1}}, false,
        "Copy Marks from First Bar: nothing to copy. The bar after it holds tied notes where the marks go."},
       {"under the pedal, the staccato tied into", kMarks,
        {H, "|Note|Dur:4th|Pos:0^", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|SustainPedal|Pos:-9",
         "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1", E},
-       F::kHasMarks, {{O::kNothingToTake, 1}}, false,
+       F::kGivesMarks, {{O::kNothingToTake, 1}}, false,
        "Copy Marks from First Bar: nothing to copy. The bar after it holds tied notes where the marks go."},
       {"tied notes where the marks go", kMarks,
        {H, "|Note|Dur:4th|Pos:0^", "|Note|Dur:4th,Accent|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1^", "|Note|Dur:4th|Pos:1",
         E},
-       F::kHasMarks, {{O::kNothingToTake, 1}}, false,
+       F::kGivesMarks, {{O::kNothingToTake, 1}}, false,
        "Copy Marks from First Bar: nothing to copy. The bar after it holds tied notes where the marks go."},
       // A selection that starts inside a bar: its last part, where no bar
       // line closes it, does not count.
       {"a first bar shorter than the bars after it", kSlurs,
        {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar",
         "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:Half|Pos:3", E},
-       F::kHasMarks, {{O::kOtherLength, 3}}, false,
+       F::kGivesMarks, {{O::kOtherLength, 3}}, false,
        "Copy Marks and Slurs from First Bar: nothing to copy. The first bar is shorter than the bars after it: select "
        "from a bar line."},
       {"took marks, one bar without its staccato", kMarks,
        {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Bar", "|SustainPedal|Pos:-9",
         "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:Half|Pos:3", E},
-       F::kHasMarks, {{O::kTook, 2}, {O::kOtherLength, 1}}, true, ""},
+       F::kGivesMarks, {{O::kTookMarks, 2}, {O::kOtherLength, 1}}, true, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Lines plain, out;
-    ASSERT_TRUE(WalkStream([&](auto&& next, auto&& emit) { return MarksWalk(c.variant, next, emit); }, c.clip, plain));
+    ASSERT_TRUE(WalkStream([&](LineSource& in, LineSink& out) { return CopyMarks(c.variant, in, out); }, c.clip, plain));
     MarksTally tally;
     ASSERT_TRUE(
-        WalkStream([&](auto&& next, auto&& emit) { return MarksWalk(c.variant, next, emit, &tally); }, c.clip, out));
+        WalkStream([&](LineSource& in, LineSink& out) { return CopyMarks(c.variant, in, out, &tally); }, c.clip, out));
     EXPECT_EQ(out, plain);
     Lines list = c.clip;
     MarksTally list_tally;
@@ -713,9 +594,7 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
       }
       EXPECT_EQ(t.changed(), c.changed);
       EXPECT_EQ(t.changed(), out != c.clip);
-      const std::string_view title =
-          c.variant == kMarks ? "Copy Marks from First Bar" : "Copy Marks and Slurs from First Bar";
-      if (!c.changed) EXPECT_EQ(NothingCopiedReport(title, c.variant, t), c.report);
+      if (!c.changed) EXPECT_EQ(NothingCopiedReport(t), c.report);
     }
   }
 }
@@ -749,7 +628,7 @@ TEST(CopyMarks, ABarPastWhatIsHeldGoesOutAsItIs) {
     want[want.size() - 2] = marked[1];
     for (const MarksVariant variant : {MarksVariant::kMarks, MarksVariant::kMarksAndSlurs}) {
       Lines out;
-      ASSERT_TRUE(WalkStream([&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit); }, clip, out));
+      ASSERT_TRUE(WalkStream([&](LineSource& in, LineSink& out) { return CopyMarks(variant, in, out); }, clip, out));
       EXPECT_TRUE(out == want);
     }
   }
@@ -917,7 +796,7 @@ TEST(CopyMarksProperties, OnlyBareBarsOfTheFirstBarsLengthChangeAndASecondRunCha
       SCOPED_TRACE(variant == MarksVariant::kMarks ? "Copy Marks" : "Copy Marks and Slurs");
       Lines out;
       std::vector<LineFate> fates;
-      ASSERT_TRUE(WalkStream([&](auto&& next, auto&& emit) { return MarksWalk(variant, next, emit); }, clip, out,
+      ASSERT_TRUE(WalkStream([&](LineSource& in, LineSink& out) { return CopyMarks(variant, in, out); }, clip, out,
                              &fates));
       properties::CheckMarksResult(variant, clip, out, fates, [&](const char* property, std::size_t line) {
         ADD_FAILURE() << property << ", line " << line << ": " << (line < clip.size() ? clip[line] : "") << " -> "

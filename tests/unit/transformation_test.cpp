@@ -1,4 +1,5 @@
 #include "transformation.h"
+#include "walk_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,19 @@ TEST(ChooseTransformation, TheOptionHandedOnChoosesTheSame) {
     if (!OptionOf(c.transformation).empty()) arguments.emplace_back(OptionOf(c.transformation));
     EXPECT_EQ(ChooseTransformation(arguments).transformation, c.transformation) << c.title;
     EXPECT_EQ(TitleOf(c.transformation), c.title);
-    EXPECT_EQ(MarksVariantOf(c.transformation), c.marks) << c.title;
+    // A run of it is a run of its variant of Copy Marks, or of Copy Articulation.
+    const Lines clip = {"h", "|Note|Dur:4th|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "e"};
+    Lines out;
+    std::optional<MarksVariant> ran;
+    EXPECT_TRUE(WalkStream(
+        [&](LineSource& in, LineSink& sink) {
+          const ToolRun run = Transform(c.transformation, in, sink);
+          if (run.tally) ran = run.tally->variant == &DescriptionOf(MarksVariant::kMarks) ? MarksVariant::kMarks
+                                                                                          : MarksVariant::kMarksAndSlurs;
+          return run.walked;
+        },
+        clip, out));
+    EXPECT_EQ(ran, c.marks) << c.title;
   }
   EXPECT_EQ(OptionOf(T::kCopyMarks), "--keep-rhythm");  // what editors of earlier versions read
 }
