@@ -1,8 +1,13 @@
 // Input/output errors of the text-line files.
 //
 // Every failed open, read, write or close of a file or standard stream is
-// raised as an IoError carrying a numeric code. Codes below 100 are the
-// system's own error codes; 100 to 106 belong to the text-file layer.
+// raised as an IoError carrying a Windows system error code: on Windows the
+// one the system gives, on POSIX systems the one Windows gives for the same
+// failure (2, 3, 4, 5, 6, 109 a broken pipe, 112 a full disk, else 1117 a
+// device error). The text-file layer raises two of its own: kDiskFull, a
+// write that puts nothing, and kFileNotOpen, a read or write of a handle that
+// is not open. IoErrorMessage also names 100 and 106, which nothing here
+// raises.
 #pragma once
 
 #include <stdexcept>

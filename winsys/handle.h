@@ -25,7 +25,7 @@ class Handle {
   // It holds a handle: neither null nor INVALID_HANDLE_VALUE, which
   // CreateFileW and GetStdHandle give for none. (So it never holds the
   // pseudo-handle GetCurrentProcess gives, which needs no closing anyway.)
-  bool valid() const { return handle_ != nullptr && handle_ != Invalid(); }
+  bool valid() const { return handle_ != nullptr && reinterpret_cast<std::intptr_t>(handle_) != kInvalid; }
   explicit operator bool() const { return valid(); }
 
   // Lets the handle go without closing it.
@@ -37,7 +37,8 @@ class Handle {
   int Close() noexcept;
 
  private:
-  static Native Invalid() { return reinterpret_cast<Native>(static_cast<std::intptr_t>(-1)); }
+  // INVALID_HANDLE_VALUE, as the number it is.
+  static constexpr std::intptr_t kInvalid = -1;
   // CloseHandle; false when it fails.
   static bool CloseNative(Native handle) noexcept;
 

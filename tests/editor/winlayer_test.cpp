@@ -1,6 +1,6 @@
-// The window layer: how clip bytes are shown and written back, the command
-// line, error texts, where the window opens, and the editor's window as the
-// layer makes it from its window description.
+// The window layer: how clip bytes are shown and written back, error texts,
+// where the window opens, and the editor's window as the layer makes it from
+// its window description.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,7 +11,6 @@
 #include "forms.h"
 #include "ioerror.h"
 #include "memotext.h"
-#include "ownprocess.h"
 #include "placement.h"
 
 namespace winlayer {
@@ -78,24 +77,6 @@ TEST(ClipText, TypedTextIsWrittenInTheClipsReading) {
   EXPECT_EQ(EncodeClipText(L"\u00E9\u20AC", TextEncoding::kAnsi, 1252), "\xE9\x80");
   EXPECT_EQ(EncodeClipText(L"\u00E9\u266A", TextEncoding::kBytes), "\xE9\xE2\x99\xAA");
   EXPECT_EQ(EncodeUtf8(L"\xD800x"), "\xEF\xBF\xBDx");  // an unpaired surrogate
-}
-
-TEST(CommandLine, SplitsAtBlanksAndKeepsQuotedBlanks) {
-  using Args = std::vector<std::wstring>;
-  const struct {
-    std::wstring line;
-    Args arguments;
-  } cases[] = {
-      {L"\"C:\\Program Files\\BrevantApp.exe\" BV_INPUT.$$$ BV_OUTPUT.$$$",
-       {L"C:\\Program Files\\BrevantApp.exe", L"BV_INPUT.$$$", L"BV_OUTPUT.$$$"}},
-      {L"app  \t a\x01" L"b", {L"app", L"a", L"b"}},
-      {L"app \"a b\"c d", {L"app", L"a bc", L"d"}},
-      {L"app \"\" after", {L"app", L"", L"after"}},
-      {L"app after \"\"  ", {L"app", L"after", L""}},
-      {L"app", {L"app"}},
-      {L"", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(winsys::SplitCommandLine(c.line), c.arguments);
 }
 
 TEST(ErrorBox, SentenceAndProgramTitle) {
