@@ -57,35 +57,6 @@ ObjectKind KindOf(std::string_view type) {
   return ObjectKind::kOther;
 }
 
-// Every line of a walk is read this way: its kind is that of its object
-// type, which a bar line, a note, a chord or a rest shows in its first bytes.
-ClipLine::ClipLine(std::string_view line) : text(line), kind(ObjectKind::kOther) {
-  // The line is "|name", or "|name|" and its fields.
-  const auto is = [&](const char* name, std::size_t size) {
-    type_size_ = size;
-    return line.size() > size && std::memcmp(line.data() + 1, name, size) == 0 &&
-           (line.size() == size + 1 || line[size + 1] == '|');
-  };
-  if (line.size() < 2 || line[0] != '|') {
-    kind = ObjectKind::kEmpty;
-    return;
-  }
-  switch (line[1]) {
-    case 'B': if (is("Bar", 3)) kind = ObjectKind::kBar; break;
-    case 'N': if (is("Note", 4)) kind = ObjectKind::kNote; break;
-    case 'C': if (is("Chord", 5)) kind = ObjectKind::kChord; break;
-    case 'R':
-      if (is("Rest", 4)) {
-        kind = ObjectKind::kRest;
-      } else if (is("RestChord", 9)) {
-        kind = ObjectKind::kRestChord;
-      }
-      break;
-    default: break;
-  }
-  if (kind == ObjectKind::kOther) type_size_ = 0;
-}
-
 bool ReadHead(LineSource& in, Head& head) {
   ClipLineList& lines = head.lines;
   // A read beyond the end yields the empty type.

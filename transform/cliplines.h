@@ -77,14 +77,41 @@ inline bool IsNoteLike(ObjectKind kind) {
 }
 
 // A line as the walks read it first: its text and its kind, told by its
-// first bytes; its object type when it is asked for.
+// first bytes; its object type when it is asked for. Every line of a walk is
+// read this way, so the kind of a bar line, a note, a chord or a rest is read
+// off the letters that begin the line, which its type must then end after.
 struct ClipLine {
-  explicit ClipLine(std::string_view line);
+  explicit ClipLine(std::string_view line) : text(line) {
+    const std::size_t n = line.size();
+    if (n < 2 || line[0] != '|') {
+      kind = ObjectKind::kEmpty;
+      return;
+    }
+    const auto is = [&](std::string_view rest, std::size_t size, ObjectKind of) {
+      // `rest`: the letters of the type after its first one.
+      if (n < size + 1 || (n > size + 1 && line[size + 1] != '|')) return;
+      for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (line[2 + i] != rest[i]) return;
+      }
+      kind = of;
+      type_size_ = size;
+    };
+    switch (line[1]) {
+      case 'B': is("ar", 3, ObjectKind::kBar); break;
+      case 'N': is("ote", 4, ObjectKind::kNote); break;
+      case 'C': is("hord", 5, ObjectKind::kChord); break;
+      case 'R':
+        is("est", 4, ObjectKind::kRest);
+        if (kind == ObjectKind::kOther) is("estChord", 9, ObjectKind::kRestChord);
+        break;
+      default: break;
+    }
+  }
   std::string_view text;
-  ObjectKind kind;
+  ObjectKind kind = ObjectKind::kOther;
   std::string_view type() const { return type_size_ != 0 ? text.substr(1, type_size_) : GetObjectType(text); }
   // Where its fields begin, for ForEachField.
-  std::size_t fields() const { return 1 + type().size(); }
+  std::size_t fields() const { return 1 + (type_size_ != 0 ? type_size_ : GetObjectType(text).size()); }
 
  private:
   std::size_t type_size_ = 0;  // of a bar line, note, chord, rest or rest chord
