@@ -183,28 +183,24 @@ bool IsMark(std::string_view token) {
 bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
 
 std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other) {
-  bool same = true;
-  const auto each_in = [&](std::string_view these, std::string_view those) {
-    return ForEachPosition(these, [&](const Position& position) {
-      same = same && HasNumber(those, position.number);
-      return true;
-    });
+  if (!one.pitches_readable || !other.pitches_readable) return std::nullopt;
+  const auto each_in = [](const TimedObject& these, const TimedObject& those) {
+    if (these.positions > TimedObject::kFewPositions || those.positions > TimedObject::kFewPositions) {
+      bool same = true;
+      ForEachPosition(these.pos, [&](const Position& position) {
+        same = same && HasNumber(those.pos, position.number);
+        return same;
+      });
+      return same;
+    }
+    const auto end = those.numbers.begin() + those.positions;
+    return std::all_of(these.numbers.begin(), these.numbers.begin() + these.positions,
+                       [&](int number) { return std::find(those.numbers.begin(), end, number) != end; });
   };
-  const bool readable = each_in(one.pos, other.pos);
-  if (!each_in(other.pos, one.pos) || !readable) return std::nullopt;
-  return same;
+  return each_in(one, other) && each_in(other, one);
 }
 
-std::optional<int> HighestPosition(const TimedObject& object) {
-  std::optional<int> highest;
-  if (!ForEachPosition(object.pos, [&](const Position& position) {
-        highest = std::max(highest.value_or(position.number), position.number);
-        return true;
-      })) {
-    return std::nullopt;
-  }
-  return highest;
-}
+std::optional<int> HighestPosition(const TimedObject& object) { return object.highest; }
 
 bool SameRhythm(const TimedObject& first, const TimedObject& later) {
   return first.place == later.place && first.duration.Matches(later.duration) && first.rest() == later.rest();
@@ -248,45 +244,61 @@ void ClipReader::StartBar() {
 
 void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
   // The first "Dur" and "Pos" field, and of a chord or rest chord (which has
-  // a second voice) also the first "Dur2" and "Pos2".
+  // a second voice) also the first "Dur2" and "Pos2": each field's name runs
+  // to the first ":" before the next "|".
+  const std::string_view text = line.text;
   const bool two_voices = line.kind == ObjectKind::kChord || line.kind == ObjectKind::kRestChord;
-  std::optional<std::string_view> dur, pos, dur2, pos2;
-  ForEachField(line.text, line.fields(), [&](std::string_view name, std::string_view value) {
-    std::optional<std::string_view>* field = nullptr;
-    if (name == "Dur") {
-      field = &dur;
-    } else if (name == "Pos") {
-      field = &pos;
-    } else if (two_voices && name == "Dur2") {
-      field = &dur2;
-    } else if (two_voices && name == "Pos2") {
-      field = &pos2;
-    }
-    if (field != nullptr && !*field) *field = value;
-    return two_voices || !dur || !pos;
-  });
+  bool has_dur = false, has_pos = false, has_dur2 = false, has_pos2 = false;
+  object = TimedObject{};
   object.kind = line.kind;
-  bool unused = false;
-  const Duration first_voice = dur ? ReadDuration(*dur, object.has_mark, object.slurred) : Duration{};
-  if (!dur) object.has_mark = object.slurred = false;
-  object.second_voice = dur2.has_value();
-  object.second = dur2 ? ReadDuration(*dur2, unused, unused) : Duration{};
+  Duration first_voice;
+  for (std::size_t at = line.fields(); at < text.size() && (two_voices || !has_dur || !has_pos);) {
+    std::size_t colon = at + 1;
+    while (colon < text.size() && text[colon] != ':' && text[colon] != '|') ++colon;
+    if (colon == text.size() || text[colon] == '|') {
+      at = colon;
+      continue;
+    }
+    const std::string_view name = text.substr(at + 1, colon - at - 1);
+    at = FindOrEnd(text, '|', colon + 1);
+    const std::string_view value = text.substr(colon + 1, at - colon - 1);
+    if (!has_dur && name == "Dur") {
+      has_dur = true;
+      object.dur = value;
+      first_voice = ReadDuration(value, object.has_mark, object.slurred);
+    } else if (!has_pos && name == "Pos") {
+      has_pos = true;
+      object.pos = value;
+    } else if (two_voices && !has_dur2 && name == "Dur2") {
+      has_dur2 = true;
+      bool unused = false;
+      object.second_voice = true;
+      object.second = ReadDuration(value, unused, unused);
+    } else if (two_voices && !has_pos2 && name == "Pos2") {
+      has_pos2 = true;
+      object.pos2 = value;
+    }
+  }
   // Two voices last as long as the shorter one, and cannot be read when
   // either cannot.
   object.duration = first_voice;
-  if (dur && dur2 && first_voice.readable) {
+  if (has_dur && has_dur2 && first_voice.readable) {
     object.duration = !object.second.readable ? Duration{}
                       : object.second.ticks < first_voice.ticks ? object.second
                                                                 : first_voice;
   }
-  object.dur = dur.value_or(std::string_view());
-  object.pos = pos.value_or(std::string_view());
-  object.pos2 = pos2.value_or(std::string_view());
   object.place = {onset_, object.duration.grace ? graces_ : UINT32_MAX};
-  // Ties, by a position's number whatever its accidental.
-  object.tied_into = !tied_.empty() && AnyPosition(object.pos, [&](const Position& position) {
-    return std::find(tied_.begin(), tied_.end(), position.number) != tied_.end();
+  // The positions, read once; ties by a position's number whatever its
+  // accidental.
+  object.pitches_readable = ForEachPosition(object.pos, [&](const Position& position) {
+    if (object.positions < TimedObject::kFewPositions) object.numbers[object.positions] = position.number;
+    if (object.positions <= TimedObject::kFewPositions) ++object.positions;
+    object.highest = std::max(object.highest.value_or(position.number), position.number);
+    object.tied_into = object.tied_into || std::find(tied_.begin(), tied_.end(), position.number) != tied_.end();
+    object.tied_onward = object.tied_onward || position.tied;
+    return true;
   });
+  if (!object.pitches_readable) object.highest.reset();
   object.tied_onward = HasTie(object.pos);
   object.tied_on_in_pos2 = HasTie(object.pos2);
 }

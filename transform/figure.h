@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,13 @@ struct TimedObject {
   bool tied_onward = false;   // a position of its "Pos" is tied onward
   bool tied_on_in_pos2 = false;  // a position of its "Pos2" is tied onward
   std::string_view dur, pos, pos2;  // its "Dur", "Pos" and "Pos2" values, views of its line
+  // Of its "Pos" value: whether every position can be read, the highest
+  // one, and the numbers of those that can be read, when they are few.
+  static constexpr std::size_t kFewPositions = 8;
+  bool pitches_readable = false;
+  std::optional<int> highest;
+  std::uint8_t positions = 0;  // how many numbers can be read
+  std::array<int, kFewPositions> numbers{};
 
   // A rest chord is a rest that holds the pitches of a second voice.
   bool rest() const { return kind == ObjectKind::kRest || kind == ObjectKind::kRestChord; }
