@@ -112,7 +112,7 @@ class MarksCopier::Walk {
   HeldBar* current_ = &bars_[0];  // the bar being read
   HeldBar* pending_ = nullptr;    // a complete bar waiting for the next bar's first timed object
   bool passing_ = false;          // the current bar goes out as it comes
-  bool right_after_first_ = true;   // the next bar read is the one right after the first bar
+  bool right_after_first_ = true;   // no timed object read since the first bar
   bool slur_ends_on_next_ = false;  // a slur was copied onto the next timed object
   TimedObject passing_object_;
   MarksTally tally_;
@@ -173,6 +173,7 @@ void MarksCopier::Walk::Finish() {
 void MarksCopier::Walk::ReadLine(std::string_view line, ObjectKind kind, TimedObject& slot, LaterBar* bar) {
   if (IsNoteLike(kind)) {
     reader_.ReadTimed(line, kind, slot);
+    right_after_first_ = false;
     return;
   }
   const std::string_view type = GetObjectType(line);
@@ -190,7 +191,7 @@ void MarksCopier::Walk::ReadBar(HeldBar& held) {
   bar.slur_into = reader_.slur_before();
   bar.pedal = reader_.pedal_down();
   bar.slur_ends_on_first = right_after_first_ ? first_.slur_onward : slur_ends_on_next_;
-  right_after_first_ = slur_ends_on_next_ = false;
+  slur_ends_on_next_ = false;
   for (HeldBar::Line& line : held.lines) {
     TimedObject* slot = &passing_object_;
     if (IsNoteLike(line.kind)) {

@@ -62,7 +62,7 @@ struct LaterBar {
   bool readable = true;  // every duration in it can be read
   std::uint64_t length = 0;
   bool too_long = false;            // it outgrew what the walk holds, and this is its start
-  bool right_after_first = false;   // the bar right after the first bar
+  bool right_after_first = false;   // no timed object stands between it and the first bar
   bool slur_into = false;           // the timed object before it holds "Slur"
   bool writers_accent = false;      // it holds a sforzando or rinforzando
   bool accent_text = false;         // it holds a text that spells an accent

@@ -595,6 +595,13 @@ const MarksCase kMarksCases[] = {
       Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Accent|Pos:5"),
       SlursOnly("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Slur|Pos:6"), "|Bar", "|Note|Dur:4th|Pos:7",
       "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:4th|Pos:9", "|Note|Dur:4th|Pos:10", E}},
+    // The first bar's own slur comes into the first later bar that holds a
+    // note, chord or rest: an empty bar between them leaves that bar bare.
+    {"TheFirstBarsSlurComesIntoTheFirstBarWithNotes",
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Slur|Pos:1", "|Bar", "|Bar",
+      Takes("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Accent|Pos:2"),
+      SlursOnly("|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Slur|Pos:3"), "|Bar",
+      MarksOnly("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Accent|Pos:5"), "|Note|Dur:4th|Pos:6", E}},
     // With slurs, a bar whose notes repeat the first bar's, with a grace
     // note more, does not repeat the whole figure; Copy Marks takes it.
     {"WithSlursTheWholeBarMustRepeat",
@@ -1097,7 +1104,7 @@ TEST(CopyMarksProperties, BareBarsInTheFirstBarsRhythmTakeItsMarksNoteForNote) {
         EXPECT_EQ(oracle::DurTokens(out[at]), want) << clip[at] << " -> " << out[at];
         if (want.size() == oracle::DurTokens(clip[at]).size()) EXPECT_EQ(out[at], clip[at]);
       }
-      slur_into = !rhythms.empty() && oracle::HasSlur(later[bar].back());
+      if (!rhythms.empty()) slur_into = oracle::HasSlur(later[bar].back());
     }
   }
 }
