@@ -660,6 +660,10 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
   using O = BarOutcome;
   using F = MarksTally::FirstBarReading;
   constexpr MarksVariant kMarks = MarksVariant::kMarks, kSlurs = MarksVariant::kMarksAndSlurs;
+  // A bar longer than the walk holds, then one of another rhythm.
+  Lines too_long = {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1"};
+  too_long.insert(too_long.end(), kMaxBarLines, "|Text|Text:\"x\"");
+  too_long.insert(too_long.end(), {"|Bar", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3", E});
   const struct {
     const char* name;
     MarksVariant variant;
@@ -738,6 +742,8 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
        {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Bar", "|SustainPedal|Pos:-9",
         "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:Half|Pos:3", E},
        F::kHasMarks, {{O::kTook, 2}, {O::kOtherLength, 1}}, true, ""},
+      {"a bar too long to read", kMarks, too_long, F::kHasMarks, {{O::kOtherRhythm, 1}, {O::kTooLong, 1}}, false,
+       "Copy Marks from First Bar: nothing to copy. Of 2 later bars, 1 has another rhythm, 1 is too long to read."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
