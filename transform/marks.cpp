@@ -29,9 +29,9 @@ void AppendDur(std::string& out, std::string_view own, const Given& given) {
   if (given.slur) put("Slur");
 }
 
-// A later bar, held as its lines until it is decided; its closing line is its
-// last. Its text never grows past kMaxBarBytes, so room for that is asked for
-// once and the views of its objects stay where they are.
+// A later bar, held as its lines until it is decided, and its closing line
+// apart. Its text never grows past kMaxBarBytes, so room for that is asked
+// for once and the views of its objects stay where they are.
 struct HeldBar {
   struct Line {
     std::uint32_t begin, size;  // in text
@@ -48,6 +48,8 @@ struct HeldBar {
   std::string text;
   std::vector<Line> lines;
   LaterBar bar;
+  std::string closing;       // the line that closes it, a bar line or one of the empty type
+  bool has_closing = false;
   bool closed = false;  // a bar line closes it
 };
 
@@ -128,13 +130,17 @@ void Walk::Take(const ClipLine& line) {
     DecidePending(next);
   }
   if (!closes) {
-    if (pending_ != nullptr && !current_->Holds(pending_->lines.size(), pending_->text.size(), line.text)) {
+    // The bar waiting holds its closing line too.
+    if (pending_ != nullptr &&
+        !current_->Holds(pending_->lines.size() + 1, pending_->text.size() + pending_->closing.size(), line.text)) {
       DecidePending({});
     }
     if (!current_->Holds(0, 0, line.text)) return Overflow(line);
   }
-  Hold(line);
-  if (closes) Complete(line.kind);
+  if (!closes) return Hold(line);
+  current_->closing.assign(line.text);
+  current_->has_closing = true;
+  Complete(line.kind);
 }
 
 void Walk::Hold(const ClipLine& line) {
@@ -180,6 +186,7 @@ void Walk::Release(HeldBar& held, const NextStart& next) {
     changed_.append(text.substr(dur_begin + dur.size()));
     out_.Put(changed_, LineFate::kChanged);
   }
+  if (held.has_closing) out_.Put(held.closing, LineFate::kKept);
   ++tally_.bars[static_cast<std::size_t>(plan_.outcome)];
   if (held.closed && !bar.objects.empty() && plan_.outcome != BarOutcome::kTooLong) {
     ++tally_.closed_bars;
@@ -187,7 +194,7 @@ void Walk::Release(HeldBar& held, const NextStart& next) {
   }
   held.text.clear();
   held.lines.clear();
-  held.closed = false;
+  held.has_closing = held.closed = false;
 }
 
 void Walk::Overflow(const ClipLine& line) {

@@ -10,8 +10,9 @@
 //   "Slur") only.
 // - A later bar changes only when it has the first bar's length and nobody
 //   marked it: no mark or slur of a note or chord of its own, no slur coming
-//   into it but the first bar's own, no sforzando and no accent written as a
-//   text.
+//   into it but the first bar's own (which comes into the first later bar
+//   with a timed object, past bars without one), no sforzando and no accent
+//   written as a text.
 // - No staccato goes under the pedal that the first bar does not have.
 // - Copy Marks adds no slur; Copy Marks and Slurs none over a tie, none that
 //   meets another at one note, and none that ends outside the clip or past
@@ -84,6 +85,7 @@ void CheckBars(const Lines& input, const Lines& out, std::size_t start, std::siz
       std::vector<std::string_view>(input.begin() + static_cast<std::ptrdiff_t>(start),
                                     input.begin() + static_cast<std::ptrdiff_t>(closing)));
   std::string_view slurred;  // the timed object before, when it gained a slur
+  bool timed_later = false;  // a timed object came after the first bar
   std::size_t slurred_bar = 0;
   for (std::size_t bar = closing + 1; bar < input.size();) {
     std::size_t end = bar;
@@ -91,7 +93,7 @@ void CheckBars(const Lines& input, const Lines& out, std::size_t start, std::siz
     const std::vector<std::string_view> lines(input.begin() + static_cast<std::ptrdiff_t>(bar),
                                               input.begin() + static_cast<std::ptrdiff_t>(end));
     const auto any = [&](auto&& test) { return std::any_of(lines.begin(), lines.end(), test); };
-    const bool slur_into = bar > closing + 1 && !timed_before.empty() && oracle::HasSlur(timed_before);
+    const bool slur_into = timed_later && oracle::HasSlur(timed_before);
     const bool marked = slur_into || any([](std::string_view line) {
                           return (oracle::IsNoteOrChord(oracle::TypeOf(line)) && oracle::HasMarkOrSlur(line)) ||
                                  oracle::IsWritersAccent(line);
@@ -124,7 +126,7 @@ void CheckBars(const Lines& input, const Lines& out, std::size_t start, std::siz
       slurred = gains ? std::string_view(input[i]) : std::string_view();
       slurred_bar = bar;
       timed_before = input[i];
-      timed = true;
+      timed = timed_later = true;
     }
     if (end < input.size() && !slurred.empty() && slurred_bar == bar) {
       // It goes on over the bar line: a timed object must follow.

@@ -98,6 +98,11 @@ const MarksCase kMarksCases[] = {
       "|Note|Dur:4th|Pos:8", "|Bar",
       Takes("|Note|Dur:8th|Pos:6", "|Note|Dur:8th,Staccato|Pos:6", "|Note|Dur:8th,Staccato,Slur|Pos:6"),
       "|Note|Dur:8th|Pos:7", Takes("|Note|Dur:4th|Pos:8", "|Note|Dur:4th,Accent|Pos:8"), E}},
+    // A rest that holds "Slur" is no mark of the writer's: its bar still
+    // takes the marks.
+    {"ASlurredRestIsNoMarkOfTheWriters",
+     {H, "|Rest|Dur:4th", "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Rest|Dur:4th,Slur",
+      Takes("|Note|Dur:4th|Pos:1", "|Note|Dur:4th,Staccato|Pos:1"), E}},
     // The new value is the note's own rhythm tokens as they stand, then the
     // marks; a marked note and one that takes nothing keep every byte.
     {"NoTokenIsReordered",
@@ -133,6 +138,14 @@ const MarksCase kMarksCases[] = {
       "|Note|Dur:4th,8th|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4", "|Rest|Opts:VertOffset=2", "|Bar",
       Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Staccato|Pos:5"),
       Takes("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Accent|Pos:6"), E}},
+    // A bar with a duration Brevant cannot read stays as it is, even when
+    // what it can read lasts as long as the first bar and repeats its
+    // figure where the marks go.
+    {"ADurationItCannotReadKeepsItsBar",
+     {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2",
+      "|Note|Dur:4th|Pos:3", "|Note|Dur:4th,8th|Pos:4", "|Bar",
+      Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Staccato|Pos:5"),
+      Takes("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Accent|Pos:6"), E}},
     {"FirstBarWithoutALengthChangesNothing",
      {H, "|Note|Dur:4th,Staccato|Pos:0", "|Note|Pos:1", "|Bar", "|Note|Dur:4th|Pos:2", "|Note|Dur:4th|Pos:3", E}},
     {"SelectionEndingInsideABarLeavesItAlone",
@@ -161,6 +174,14 @@ const MarksCase kMarksCases[] = {
       "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:8",
       "|Note|Dur:8th|Pos:7", "|Note|Dur:8th|Pos:8", "|Bar", "|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2",
       "|Note|Dur:4th|Pos:3", Takes("|Note|Dur:8th|Pos:4", "|Note|Dur:8th,Staccato|Pos:4"), "|Note|Dur:8th|Pos:5", E}},
+    // The note after the last mark is part of the figure too: a bar that
+    // splits the quarter after the accent into two eighths takes nothing,
+    // one that differs only after that quarter takes the accent.
+    {"TheNoteAfterTheLastMarkMustRepeat",
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:Half|Pos:2", "|Bar", "|Note|Dur:4th|Pos:3",
+      "|Note|Dur:8th|Pos:4", "|Note|Dur:8th|Pos:5", "|Note|Dur:Half|Pos:6", "|Bar",
+      MarksOnly("|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Accent|Pos:3"), "|Note|Dur:4th|Pos:4", "|Note|Dur:8th|Pos:5",
+      "|Note|Dur:8th|Pos:6", "|Note|Dur:4th|Pos:7", E}},
     // First bar: 0 (288), 288 (96), 384 (168), 552 (24).
     {"DotsAndDoubleDots",
      {H, "|Note|Dur:4th,Dotted,Staccato|Pos:0", "|Note|Dur:8th,Accent|Pos:1", "|Note|Dur:8th,DblDotted,Tenuto|Pos:2",
@@ -356,6 +377,18 @@ const MarksCase kMarksCases[] = {
       Takes("|Note|Dur:8th|Pos:-1", "|Note|Dur:8th,Staccato|Pos:-1"), "|Bar", "|Chord|Dur:8th|Pos:5,7",
       "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:2", MarksOnly("|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Staccato|Pos:1"),
       E}},
+    // The note a slur ends on faces its kind too: a slur that ends on a note
+    // in the first bar is not copied where it would end on a chord, nor one
+    // that ends on a chord where it would end on a note.
+    {"TheNoteASlurEndsOnFacesANoteOrAChordAsInTheFirstBar",
+     {H, "|Note|Dur:8th,Slur|Pos:0", "|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Slur|Pos:2", "|Chord|Dur:8th|Pos:1,3",
+      "|Note|Dur:Half,Staccato|Pos:4", "|Bar", "|Note|Dur:8th|Pos:1", "|Chord|Dur:8th|Pos:0,2", "|Note|Dur:8th|Pos:3",
+      "|Chord|Dur:8th|Pos:2,4", MarksOnly("|Note|Dur:Half|Pos:5", "|Note|Dur:Half,Staccato|Pos:5"), "|Bar",
+      "|Note|Dur:8th|Pos:1", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3", "|Note|Dur:8th|Pos:4",
+      MarksOnly("|Note|Dur:Half|Pos:5", "|Note|Dur:Half,Staccato|Pos:5"), "|Bar",
+      SlursOnly("|Note|Dur:8th|Pos:1", "|Note|Dur:8th,Slur|Pos:1"), "|Note|Dur:8th|Pos:2",
+      SlursOnly("|Note|Dur:8th|Pos:3", "|Note|Dur:8th,Slur|Pos:3"), "|Chord|Dur:8th|Pos:2,4",
+      Takes("|Note|Dur:Half|Pos:5", "|Note|Dur:Half,Staccato|Pos:5"), E}},
     // When one of the first bar's slurs does not fit, the bar takes nothing
     // with slurs, neither a slur nor a mark: no figure comes out half slurred.
     {"OneSlurThatDoesNotFitKeepsTheWholeBar",
@@ -404,6 +437,15 @@ const MarksCase kMarksCases[] = {
       "|Note|Dur:4th|Pos:4", "|Bar", "|Note|Dur:4th|Pos:4",
       MarksOnly("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Staccato|Pos:5"), "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7",
       E}},
+    // The note it ends on must have a pitch Brevant can read: a next bar that
+    // starts with a position it cannot read keeps the slur out, as one on
+    // the same pitch does.
+    {"ASlurOverTheBarLineEndsOnAPitchItCanRead",
+     {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
+      "|Note|Dur:4th,Slur|Pos:3", "|Bar", "|Note|Dur:4th|Pos:4",
+      MarksOnly("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Staccato|Pos:5"), "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7",
+      "|Bar", "|Note|Dur:4th|Pos:+8", MarksOnly("|Note|Dur:4th|Pos:9", "|Note|Dur:4th,Staccato|Pos:9"),
+      "|Note|Dur:4th|Pos:10", "|Note|Dur:4th|Pos:11", E}},
     // Nor is it copied onto a first note tied into, here from the second voice
     // of the chord before it.
     {"ASlurOverTheBarLineNeverEndsOnANoteTiedInto",
@@ -434,6 +476,13 @@ const MarksCase kMarksCases[] = {
       Takes("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Accent|Pos:5"),
       SlursOnly("|Note|Dur:4th|Pos:6", "|Note|Dur:4th,Slur|Pos:6"), "|Bar", "|Note|Dur:4th|Pos:7",
       "|Note|Dur:4th,Slur|Pos:8", "|Bar", "|Note|Dur:4th|Pos:9", "|Note|Dur:4th|Pos:10", E}},
+    // The first bar's own slur comes into the first later bar that holds a
+    // note, chord or rest: an empty bar between them leaves that bar bare.
+    {"TheFirstBarsSlurComesIntoTheFirstBarWithNotes",
+     {H, "|Note|Dur:4th,Accent|Pos:0", "|Note|Dur:4th,Slur|Pos:1", "|Bar", "|Bar",
+      Takes("|Note|Dur:4th|Pos:2", "|Note|Dur:4th,Accent|Pos:2"),
+      SlursOnly("|Note|Dur:4th|Pos:3", "|Note|Dur:4th,Slur|Pos:3"), "|Bar",
+      MarksOnly("|Note|Dur:4th|Pos:5", "|Note|Dur:4th,Accent|Pos:5"), "|Note|Dur:4th|Pos:6", E}},
     // With slurs, a bar whose notes repeat the first bar's, with a grace
     // note more, does not repeat the whole figure; Copy Marks takes it.
     {"WithSlursTheWholeBarMustRepeat",
@@ -492,6 +541,10 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
   using O = BarOutcome;
   using F = MarksTally::FirstBar;
   constexpr MarksVariant kMarks = MarksVariant::kMarks, kSlurs = MarksVariant::kMarksAndSlurs;
+  // A bar longer than the walk holds, then one of another rhythm.
+  Lines too_long = {H, "|Note|Dur:4th,Staccato|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1"};
+  too_long.insert(too_long.end(), kMaxBarLines, "|Text|Text:\"x\"");
+  too_long.insert(too_long.end(), {"|Bar", "|Note|Dur:8th|Pos:2", "|Note|Dur:8th|Pos:3", E});
   const struct {
     const char* name;
     MarksVariant variant;
@@ -570,6 +623,8 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
        {H, "|Note|Dur:4th,Staccato,Accent|Pos:0", "|Bar", "|Note|Dur:4th|Pos:1", "|Bar", "|SustainPedal|Pos:-9",
         "|Note|Dur:4th|Pos:2", "|Bar", "|Note|Dur:Half|Pos:3", E},
        F::kGivesMarks, {{O::kTookMarks, 2}, {O::kOtherLength, 1}}, true, ""},
+      {"a bar too long to read", kMarks, too_long, F::kGivesMarks, {{O::kOtherRhythm, 1}, {O::kTooLong, 1}}, false,
+       "Copy Marks from First Bar: nothing to copy. Of 2 later bars, 1 has another rhythm, 1 is too long to read."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -599,19 +654,35 @@ TEST(CopyMarksTally, CountsEachBarByTheRuleThatKeptIt) {
   }
 }
 
-// A later bar held to its end is capped: past kMaxBarLines lines or
-// kMaxBarBytes bytes it goes out as it is, and the bar after it is walked
-// as any other.
+// A text line of `size` bytes.
+std::string TextOfSize(std::size_t size) { return "|Text|Text:\"" + std::string(size - 13, 'x') + "\""; }
+
+// The lines' bytes, without their line ends.
+std::size_t BytesOf(const Lines& lines) {
+  std::size_t bytes = 0;
+  for (const std::string& line : lines) bytes += line.size();
+  return bytes;
+}
+
+// A later bar held to its end is capped: a bar of kMaxBarLines lines or
+// kMaxBarBytes bytes (its bar line aside) is held whole, a longer one goes
+// out as it is, and the bar after it is walked as any other.
 TEST(CopyMarks, ABarPastWhatIsHeldGoesOutAsItIs) {
   const Lines bar = {"|Note|Dur:4th|Pos:1", "|Note|Dur:4th|Pos:2"};
   const Lines marked = {"|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Accent|Pos:2"};
   const struct {
     const char* what;
     Lines filler;  // between the two notes of the long bar
+    bool held_whole;
   } cases[] = {
-      {"lines", Lines(kMaxBarLines, "|Text|Text:\"x\"")},
-      {"bytes", {"|Text|Text:\"" + std::string(kMaxBarBytes, 'x') + "\""}},
-      {"just below both", Lines(kMaxBarLines - 3, "|Text|Text:\"" + std::string(kMaxBarBytes / kMaxBarLines - 20, 'x') + "\"")},
+      {"lines", Lines(kMaxBarLines, "|Text|Text:\"x\""), false},
+      {"bytes", {"|Text|Text:\"" + std::string(kMaxBarBytes, 'x') + "\""}, false},
+      {"just below both",
+       Lines(kMaxBarLines - 3, "|Text|Text:\"" + std::string(kMaxBarBytes / kMaxBarLines - 20, 'x') + "\""), true},
+      {"as many lines as are held", Lines(kMaxBarLines - bar.size(), "|Text|Text:\"x\""), true},
+      {"a line more", Lines(kMaxBarLines - bar.size() + 1, "|Text|Text:\"x\""), false},
+      {"as many bytes as are held", {TextOfSize(kMaxBarBytes - BytesOf(bar))}, true},
+      {"a byte more", {TextOfSize(kMaxBarBytes - BytesOf(bar) + 1)}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -619,8 +690,7 @@ TEST(CopyMarks, ABarPastWhatIsHeldGoesOutAsItIs) {
     clip.insert(clip.end(), c.filler.begin(), c.filler.end());
     clip.insert(clip.end(), {bar[1], "|Bar", bar[0], bar[1], E});
     Lines want = clip;
-    const bool held_whole = std::string_view(c.what) == "just below both";
-    if (held_whole) {
+    if (c.held_whole) {
       want[4] = marked[0];
       want[5 + c.filler.size()] = marked[1];
     }
@@ -633,6 +703,50 @@ TEST(CopyMarks, ABarPastWhatIsHeldGoesOutAsItIs) {
     }
   }
 }
+
+// With the first bar's slur over its bar line, a later bar waits for the
+// first note of the bar after it, and the walk holds both bars up to that
+// note: kMaxBarLines lines or kMaxBarBytes bytes in all. When the lines
+// before that note run past it, the waiting bar cannot know where its slur
+// would end and takes nothing with slurs; Copy Marks waits for no bar and
+// gives it its staccato.
+TEST(CopyMarks, ABarWaitingForTheNextBarsFirstNoteIsHeldWithItUpToTheCap) {
+  const Lines first = {H, "|Note|Dur:4th|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
+                       "|Note|Dur:4th,Slur|Pos:3", "|Bar"};
+  const Lines waiting = {"|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7",
+                         "|Bar"};
+  Lines marks = waiting, slurs = waiting;
+  marks[1] = slurs[1] = "|Note|Dur:4th,Staccato|Pos:5";
+  slurs[2] = "|Note|Dur:4th,Slur|Pos:6";
+  slurs[3] = "|Note|Dur:4th,Slur|Pos:7";
+  const struct {
+    const char* what;
+    Lines filler;  // the next bar's lines before its first note
+    bool held;
+  } cases[] = {
+      {"as many lines as are held", Lines(kMaxBarLines - waiting.size(), "|Text|Text:\"x\""), true},
+      {"a line more", Lines(kMaxBarLines - waiting.size() + 1, "|Text|Text:\"x\""), false},
+      {"as many bytes as are held", {TextOfSize(kMaxBarBytes - BytesOf(waiting))}, true},
+      {"a byte more", {TextOfSize(kMaxBarBytes - BytesOf(waiting) + 1)}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines clip = first;
+    clip.insert(clip.end(), waiting.begin(), waiting.end());
+    clip.insert(clip.end(), c.filler.begin(), c.filler.end());
+    clip.insert(clip.end(), {"|Note|Dur:Whole|Pos:3", E});
+    for (const MarksVariant variant : {MarksVariant::kMarks, MarksVariant::kMarksAndSlurs}) {
+      SCOPED_TRACE(variant == MarksVariant::kMarks ? "Copy Marks" : "Copy Marks and Slurs");
+      const Lines& taken = variant == MarksVariant::kMarks ? marks : c.held ? slurs : waiting;
+      Lines want = clip;
+      std::copy(taken.begin(), taken.end(), want.begin() + static_cast<std::ptrdiff_t>(first.size()));
+      Lines out;
+      ASSERT_TRUE(WalkStream([&](LineSource& in, LineSink& out) { return CopyMarks(variant, in, out); }, clip, out));
+      EXPECT_TRUE(out == want);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Properties over generated clips.
 
@@ -875,7 +989,7 @@ TEST(CopyMarksProperties, BareBarsInTheFirstBarsRhythmTakeItsMarksNoteForNote) {
         EXPECT_EQ(oracle::DurTokens(out[at]), want) << clip[at] << " -> " << out[at];
         if (want.size() == oracle::DurTokens(clip[at]).size()) EXPECT_EQ(out[at], clip[at]);
       }
-      slur_into = !rhythms.empty() && oracle::HasSlur(later[bar].back());
+      if (!rhythms.empty()) slur_into = oracle::HasSlur(later[bar].back());
     }
   }
 }
