@@ -35,7 +35,8 @@ from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-REDRAW = "python3 docs/pictures/render.py --all"
+PICTURES = os.path.join(ROOT, "docs", "pictures")
+REDRAW = "python3 scripts/pictures/render.py --all"
 LY_VERSION = "2.24.0"
 
 # ---------------------------------------------------------------------------
@@ -785,7 +786,7 @@ def engrave(ly_path, ly_text, png_path, lilypond):
 
 
 def paths(example):
-    return (os.path.join(HERE, example.name + ".ly"), os.path.join(HERE, example.name + ".png"))
+    return (os.path.join(PICTURES, example.name + ".ly"), os.path.join(PICTURES, example.name + ".png"))
 
 
 def warner(example):
@@ -836,7 +837,7 @@ def check(apply):
     must be the input kept, and its PNG drawn from that input."""
     problems = []
     names = {e.name for e in EXAMPLES}
-    for entry in sorted(os.listdir(HERE)):
+    for entry in sorted(os.listdir(PICTURES)):
         stem, ext = os.path.splitext(entry)
         if ext in (".ly", ".png") and stem not in names:
             problems.append("%s belongs to no example" % entry)

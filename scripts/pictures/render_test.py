@@ -1,11 +1,9 @@
-"""The clip renderer of docs/pictures: clip lines in, LilyPond music out."""
+"""The pictures' renderer: clip lines in, LilyPond music out."""
 
 import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "pictures"))
-import render  # noqa: E402
+import render
 
 START = "\\autoBeamOff \\clef treble \\key c \\major \\numericTimeSignature \\time 4/4"
 
