@@ -3,7 +3,7 @@ the engraver that walks the clip's objects and lays out its voices and bars.
 
 It draws the clef, key and time signature in force (given, or the clip's
 own), pitches from staff positions under the clef and key, notes, chords,
-rests, a chord's second voice, triplets and grace notes, ties, slurs, marks,
+rests, rests of many bars, a chord's second voice, triplets and grace notes, ties, slurs, marks,
 hairpins, dynamics, pedal marks, texts and performance words, tempo marks,
 fermatas, breath marks and caesuras, endings, flow marks and bar lines. What
 no reader sees (hidden objects, spacers, layout boundaries, MIDI objects and
@@ -195,6 +195,9 @@ UNSEEN = ("Spacer", "Boundary", "MidiInstruct", "MPC", "Instrument")
 HIDDEN_HEADS = {"clef": "\\once \\omit Staff.Clef ", "key": "\\once \\omit Staff.KeySignature ",
                 "time": "\\once \\omit Staff.TimeSignature "}
 HAIRPINS = {"Crescendo": "\\<", "Diminuendo": "\\>"}
+MULTI_REST = ("\\once \\set Staff.restNumberThreshold = #0 \\once \\override MultiMeasureRest.expand-limit = #0 "
+              "\\once \\override MultiMeasureRestNumber.stencil = "
+              "#(lambda (grob) (grob-interpret-markup grob (markup #:number \"%d\"))) ")
 # After the clip, where a slur or a hairpin that goes on past its end ends.
 TAIL = "\\once \\omit Score.BarNumber \\hideNotes %s16%s \\unHideNotes"
 
@@ -212,7 +215,7 @@ class Engraver:
         self.staff = Staff()
         self.voices = ([], [])
         self.marks = []          # Mark: bar lines, what comes into force, flow marks
-        self.times = []          # (time, length of a bar): each time signature as it comes
+        self.times = []          # (time, length of a bar, at a bar's start): each time signature as it comes
         self.now = Fraction(0)
         self.bar_ends = []       # (time, bar style text) of each bar line
         self.pending = []        # marks waiting for the next timed object (a fermata also for a bar line)
@@ -270,8 +273,14 @@ class Engraver:
         if not m:
             self.warn("a time signature it cannot draw: %r" % (self.line or signature))
             return
-        self.head("time", "%s \\time %s" % (style, text), hidden)
-        self.times.append((self.now, Fraction(int(m.group(1)), int(m.group(2)))))
+        n, d = int(m.group(1)), int(m.group(2))
+        # A time signature inside a bar is drawn there, and the bar goes on to
+        # its bar line; the bars after it take its length.
+        if self.here() == AFTER_BAR:
+            self.head("time", "%s \\time %s" % (style, text), hidden)
+        else:
+            self.head("time", "%s \\set Timing.timeSignatureFraction = #'(%d . %d)" % (style, n, d), hidden)
+        self.times.append((self.now, Fraction(n, d), self.here() == AFTER_BAR))
 
     def head(self, kind, text, hidden=False):
         """What comes into force now; it replaces the same kind set at the same moment."""
@@ -307,6 +316,8 @@ class Engraver:
             self.set_key(f.get("Signature", ""), obj.hidden)
         elif obj.kind == "TimeSig":
             self.set_time(f.get("Signature", ""), obj.hidden)
+        elif obj.kind == "RestMultiBar" and f.get("NumBars", "").isdigit():
+            self.rest_bars(int(f["NumBars"]), obj.hidden)
         elif obj.hidden or obj.kind in UNSEEN:
             pass
         elif obj.kind == "Dynamic" and f.get("Style") in DYNAMICS:
@@ -402,6 +413,14 @@ class Engraver:
             self.last_item = main
         self.closed = False
         self.now += min(p[0].length for p in parts)
+
+    def rest_bars(self, count, hidden):
+        """A rest of that many bars, which the tools count as one: drawn in one
+        bar, with their number over it."""
+        length = self.time_at(self.now)
+        self.place(Item(self.now, length, ("s" if hidden else MULTI_REST % count + "R") + lily_length(length)), 0)
+        self.closed = False
+        self.now += length
 
     def attach(self, item):
         """The marks waiting for a note go on it; a second dynamic at one note as text."""
@@ -571,26 +590,36 @@ class Engraver:
         return text.finish(open_end=voice == 0 and (not self.closed or self.tail is not None))
 
     def measure_lengths(self):
-        """What sets the length of a bar that is not the time signature's."""
+        """What sets the length of each bar that LilyPond would give another:
+        a pickup, a bar of another length than the time signature's and the
+        bar after it, and the bars after a time signature inside a bar, which
+        LilyPond only draws. The bar the clip ends in without a bar line is
+        of the time signature's length. A pickup is bar 1, as the tools count
+        bars."""
         out = {}
         ends = [t for t, _ in self.bar_ends]
-        for i, (start, end) in enumerate(zip([Fraction(0)] + ends[:-1], ends)):
-            length = end - start
-            nominal = self.time_at(start)
-            if length == nominal or length == 0:
-                continue
-            if i == 0:
-                out[start] = "\\partial " + lily_length(length)
+        in_force = Fraction(1)   # LilyPond's length of a bar
+        for i, start in enumerate([Fraction(0)] + ends):
+            in_force = next((length for t, length, whole in reversed(self.times) if t == start and whole), in_force)
+            if i < len(ends):
+                length = ends[i] - start
+            elif start < self.now:
+                length = self.time_at(start)
             else:
-                out[start] = "\\set Timing.measureLength = " + moment(length)
-                following = start + length
-                if following < self.now or i + 1 < len(ends):
-                    out.setdefault(following, "\\set Timing.measureLength = " + moment(self.time_at(following)))
+                break
+            if length == 0 or length == in_force:
+                continue
+            if i == 0 and length < in_force:
+                out[start] = "\\partial " + lily_length(length)
+                out[ends[0]] = "\\set Score.currentBarNumber = #2"
+            else:
+                out[start] = " ".join(filter(None, (out.get(start), "\\set Timing.measureLength = " + moment(length))))
+                in_force = length
         return out
 
     def time_at(self, when):
         current = Fraction(1)
-        for t, length in self.times:
+        for t, length, _ in self.times:
             if t <= when:
                 current = length
         return current

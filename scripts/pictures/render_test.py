@@ -75,14 +75,31 @@ CASES = [
       "|Bar"], ("Treble", "", "2/4"),
      "<<\n{\n\\voiceOne \\autoBeamOff \\clef treble \\key c \\major \\numericTimeSignature \\time 2/4 <g''>2 |\n"
      "<c'' e''>4 <a'>4 |\n}\n\\new Voice {\n\\voiceTwo <c''>4-> <d''>4 |\n<f'>4 r4 |\n}\n>>", []),
-    # A short first bar is a pickup; a bar of another length than the time
-    # signature's keeps its own; a clip without a closing bar line ends without one.
+    # A short first bar is a pickup, and bar 1 as the tools count bars; a bar
+    # of another length than the time signature's keeps its own; a clip
+    # without a closing bar line ends without one.
     ("a pickup, a short bar, a closing bar line and an open end",
      ["|Note|Dur:4th|Pos:0", "|Bar", "|Note|Dur:Half,Dotted|Pos:1", "|Bar", "|Note|Dur:Half|Pos:2",
       "|Bar|Style:SectionClose", "|Note|Dur:4th|Pos:3"], ("Treble", "", "3/4"),
      "{\n\\autoBeamOff \\clef treble \\key c \\major \\numericTimeSignature \\time 3/4 \\partial 4 b'4 |\n"
-     "c''2. |\n\\set Timing.measureLength = #(ly:make-moment 1/2) d''2 \\bar \"|.\" |\n"
+     "\\set Score.currentBarNumber = #2 c''2. |\n"
+     "\\set Timing.measureLength = #(ly:make-moment 1/2) d''2 \\bar \"|.\" |\n"
      "\\set Timing.measureLength = #(ly:make-moment 3/4) e''4 \\bar \"\"\n}", []),
+    # A rest of many bars is one bar to the tools: it is drawn in one, with
+    # its number of bars over it.
+    ("a rest of many bars",
+     ["|Note|Dur:Half,Dotted|Pos:0", "|Bar", "|RestMultiBar|NumBars:8", "|Bar",
+      "|RestMultiBar|NumBars:2|Visibility:Never", "|Bar", "|Note|Dur:Half,Dotted|Pos:1", "|Bar"], ("Treble", "", "3/4"),
+     "{\n\\autoBeamOff \\clef treble \\key c \\major \\numericTimeSignature \\time 3/4 b'2. |\n%sR2. |\n"
+     "s2. |\nc''2. |\n}" % (engraving.MULTI_REST % 8), []),
+    # A time signature inside a bar is drawn there; the bar goes on to its
+    # bar line, and the next bar takes the new length.
+    ("a time signature inside a bar",
+     ["|Note|Dur:4th|Pos:0", "|TimeSig|Signature:2/4", "|Note|Dur:Half|Pos:1", "|Bar", "|Note|Dur:Half|Pos:2",
+      "|Bar"], ("Treble", "", "3/4"),
+     "{\n\\autoBeamOff \\clef treble \\key c \\major \\numericTimeSignature \\time 3/4 b'4 "
+     "\\numericTimeSignature \\set Timing.timeSignatureFraction = #'(2 . 4) c''2 |\n"
+     "\\set Timing.measureLength = #(ly:make-moment 1/2) d''2 |\n}", []),
     # The clip reader reads a timed object as the tools do: the note value
     # anywhere among the Dur tokens, and a second voice only on a chord or a
     # rest chord.
@@ -192,9 +209,9 @@ WARNINGS = [
     ("a time signature", ["|TimeSig|Signature:3+2/8", "|Note|Dur:4th|Pos:0"],
      ["a time signature it cannot draw: '|TimeSig|Signature:3+2/8'"]),
     ("an object, or an object of another style",
-     ["|RestMultiBar|NumBars:4", "|Dynamic|Style:mfp", "|Flow|Style:Al Niente", "|TempoVariance|Style:Pause",
+     ["|User|Glissando.tpl|Pos:0", "|Dynamic|Style:mfp", "|Flow|Style:Al Niente", "|TempoVariance|Style:Pause",
       "|Text|Text:plain", "|Note|Dur:4th|Pos:0"],
-     ["an object it cannot draw: '|RestMultiBar|NumBars:4'", "an object it cannot draw: '|Dynamic|Style:mfp'",
+     ["an object it cannot draw: '|User|Glissando.tpl|Pos:0'", "an object it cannot draw: '|Dynamic|Style:mfp'",
       "an object it cannot draw: '|Flow|Style:Al Niente'", "an object it cannot draw: '|TempoVariance|Style:Pause'",
       "an object it cannot draw: '|Text|Text:plain'"]),
     # The tools cannot read these lengths either.
@@ -263,7 +280,7 @@ class ChangedBarsTest(unittest.TestCase):
 
 class CommandLineTest(unittest.TestCase):
     def test_one_clip_music_on_standard_output_what_it_cannot_draw_on_standard_error(self):
-        text = "!NoteWorthyComposerClip(2.75,Single)\r\n|RestMultiBar|NumBars:2\r\n|Note|Dur:Half,Dotted|Pos:0\r\n" \
+        text = "!NoteWorthyComposerClip(2.75,Single)\r\n|User|Glissando.tpl\r\n|Note|Dur:Half,Dotted|Pos:0\r\n" \
                "|Bar\r\n!NoteWorthyComposerClip-End\r\n"
         with tempfile.TemporaryDirectory() as work:
             path = os.path.join(work, "one.clip")
@@ -275,7 +292,7 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(code, 0)
         self.assertEqual(out.getvalue(), "{\n\\autoBeamOff \\clef bass \\key bes \\major \\numericTimeSignature "
                          "\\time 3/4 d2. |\n}\n")
-        self.assertEqual(err.getvalue(), "render: an object it cannot draw: '|RestMultiBar|NumBars:2'\n")
+        self.assertEqual(err.getvalue(), "render: an object it cannot draw: '|User|Glissando.tpl'\n")
 
 
 class PngSourceTest(unittest.TestCase):
