@@ -50,6 +50,17 @@ def parse_line(line):
     return Obj(kind, fields)
 
 
+def read_clip(path):
+    """A clip file's text and its encoding: UTF-8, what the host writes now,
+    or, when its bytes are not, Latin-1, which takes any byte."""
+    with open(path, "rb") as f:
+        data = f.read()
+    try:
+        return data.decode("utf-8"), "utf-8"
+    except UnicodeDecodeError:
+        return data.decode("latin-1"), "latin-1"
+
+
 def clip_lines(text):
     """The lines of a clip text, CR LF or LF, up to its end-of-file byte."""
     text = text.split("\x1a", 1)[0]

@@ -29,7 +29,7 @@ import sys
 import tempfile
 from dataclasses import dataclass
 
-from clip import changed_bars, clip_lines
+from clip import changed_bars, clip_lines, read_clip
 from engraving import music_of
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -99,12 +99,12 @@ def changed_caption(numbers):
     return "bars %s and %s changed" % (", ".join(words[:-1]), words[-1])
 
 
-def apply_tool(apply, options, text):
+def apply_tool(apply, options, text, encoding="latin-1"):
     """BrevantApply's result: (lines, None), or (None, what it says) when it changes nothing."""
-    run = subprocess.run([apply] + options, input=text.encode("latin-1"), capture_output=True)
+    run = subprocess.run([apply] + options, input=text.encode(encoding), capture_output=True)
     if run.returncode == 0:
-        return clip_lines(run.stdout.decode("latin-1")), None
-    said = (run.stdout if run.returncode == 99 else run.stderr).decode("latin-1").strip()
+        return clip_lines(run.stdout.decode(encoding, "replace")), None
+    said = (run.stdout if run.returncode == 99 else run.stderr).decode(encoding, "replace").strip()
     if run.returncode not in (1, 99):
         raise RuntimeError("%s %s ended with %d: %s" % (apply, " ".join(options), run.returncode, said))
     return None, said
@@ -125,15 +125,14 @@ LABEL = "\\markup \\column { \\vspace #0.6 \\line { \\bold %s %s } }"
 
 def book(example, apply, warn):
     """The LilyPond input of an example's picture."""
-    with open(os.path.join(ROOT, example.clip), encoding="latin-1", newline="") as f:
-        text = f.read()
+    text, encoding = read_clip(os.path.join(ROOT, example.clip))
     lines = clip_lines(text)
     setup = dict(clef=example.clef, key=example.key, time=example.time)
     parts = ["%% %s: %s; redraw with %s" % (example.name, example.clip, REDRAW),
              '\\version "%s"' % LY_VERSION, HEADER,
              '\\markup \\bold "As written"', score(music_of(lines, warn=warn, **setup))]
     for label, options in example.tools:
-        after, said = apply_tool(apply, options, text)
+        after, said = apply_tool(apply, options, text, encoding)
         if after is None:
             parts.append(LABEL % (quote(label + ":"), quote("changes nothing")))
             parts.append("\\markup \\small %s" % quote(said))
@@ -331,8 +330,7 @@ def main(argv):
         redraw(args.apply, args.lilypond, args.only)
         return 0
     if args.clip:
-        with open(args.clip, encoding="latin-1", newline="") as f:
-            print(music_of(clip_lines(f.read()), args.clef, args.key, args.time))
+        print(music_of(clip_lines(read_clip(args.clip)[0]), args.clef, args.key, args.time))
         return 0
     parser.print_usage(sys.stderr)
     return 2

@@ -280,19 +280,21 @@ class ChangedBarsTest(unittest.TestCase):
 
 class CommandLineTest(unittest.TestCase):
     def test_one_clip_music_on_standard_output_what_it_cannot_draw_on_standard_error(self):
-        text = "!NoteWorthyComposerClip(2.75,Single)\r\n|User|Glissando.tpl\r\n|Note|Dur:Half,Dotted|Pos:0\r\n" \
-               "|Bar\r\n!NoteWorthyComposerClip-End\r\n"
-        with tempfile.TemporaryDirectory() as work:
-            path = os.path.join(work, "one.clip")
-            with open(path, "w", newline="") as f:
-                f.write(text)
-            out, err = io.StringIO(), io.StringIO()
-            with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
-                code = render.main([path, "--clef", "Bass", "--key", "Bb,Eb", "--time", "3/4"])
-        self.assertEqual(code, 0)
-        self.assertEqual(out.getvalue(), "{\n\\autoBeamOff \\clef bass \\key bes \\major \\numericTimeSignature "
-                         "\\time 3/4 d2. |\n}\n")
-        self.assertEqual(err.getvalue(), "render: an object it cannot draw: '|User|Glissando.tpl'\n")
+        text = "!NoteWorthyComposerClip(2.75,Single)\r\n|User|Glissando.tpl\r\n|Text|Text:\"più\"|Pos:8\r\n" \
+               "|Note|Dur:Half,Dotted|Pos:0\r\n|Bar\r\n!NoteWorthyComposerClip-End\r\n"
+        # A clip in UTF-8, as the host writes it now, or in an older 8-bit one.
+        for encoding in ("utf-8", "latin-1"):
+            with self.subTest(encoding), tempfile.TemporaryDirectory() as work:
+                path = os.path.join(work, "one.clip")
+                with open(path, "wb") as f:
+                    f.write(text.encode(encoding))
+                out, err = io.StringIO(), io.StringIO()
+                with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+                    code = render.main([path, "--clef", "Bass", "--key", "Bb,Eb", "--time", "3/4"])
+                self.assertEqual(code, 0)
+                self.assertEqual(out.getvalue(), "{\n\\autoBeamOff \\clef bass \\key bes \\major "
+                                 "\\numericTimeSignature \\time 3/4 d2.^\\markup \\italic \"più\" |\n}\n")
+                self.assertEqual(err.getvalue(), "render: an object it cannot draw: '|User|Glissando.tpl'\n")
 
 
 class PngSourceTest(unittest.TestCase):
