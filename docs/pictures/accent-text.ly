@@ -1,4 +1,4 @@
-% accent-text: tests/data/accent-text.clip; redraw with python3 docs/pictures/render.py --all
+% accent-text: tests/data/accent-text.clip; redraw with python3 scripts/pictures/render.py --all
 \version "2.24.0"
 \header { tagline = ##f }
 \paper {

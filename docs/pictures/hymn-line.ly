@@ -1,4 +1,4 @@
-% hymn-line: tests/data/hymn-line.clip; redraw with python3 docs/pictures/render.py --all
+% hymn-line: tests/data/hymn-line.clip; redraw with python3 scripts/pictures/render.py --all
 \version "2.24.0"
 \header { tagline = ##f }
 \paper {
@@ -35,7 +35,8 @@ c''2 \stemUp b'2 \bar "|." |
 \once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \stemUp b'4-- a'8[( b'8]) \stemDown c''4 d''4-- |
 \once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \stemUp e''4-- c''8[( d''8]) \stemDown b'4 a'4-- |
 \once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \stemUp b'4-- c''8[( c''8]) \stemDown d''4 d''4-- |
-\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 3/8) \stemUp c''4-- b'8[\laissezVibrer \bar "|." |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 3/8) \stemUp c''4-- b'8( \bar "|." |
+\once \omit Score.BarNumber \hideNotes b'16) \unHideNotes \bar ""
 }
 \layout { }
 }

@@ -1,4 +1,4 @@
-% left-hand: tests/data/left-hand.clip; redraw with python3 docs/pictures/render.py --all
+% left-hand: tests/data/left-hand.clip; redraw with python3 scripts/pictures/render.py --all
 \version "2.24.0"
 \header { tagline = ##f }
 \paper {

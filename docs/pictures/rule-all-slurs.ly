@@ -1,4 +1,4 @@
-% rule-all-slurs: docs/pictures/clips/rule-all-slurs.clip; redraw with python3 docs/pictures/render.py --all
+% rule-all-slurs: docs/pictures/clips/rule-all-slurs.clip; redraw with python3 scripts/pictures/render.py --all
 \version "2.24.0"
 \header { tagline = ##f }
 \paper {

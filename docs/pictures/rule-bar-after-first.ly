@@ -1,4 +1,4 @@
-% rule-bar-after-first: docs/pictures/clips/rule-bar-after-first.clip; redraw with python3 docs/pictures/render.py --all
+% rule-bar-after-first: docs/pictures/clips/rule-bar-after-first.clip; redraw with python3 scripts/pictures/render.py --all
 \version "2.24.0"
 \header { tagline = ##f }
 \paper {

@@ -1,4 +1,4 @@
-% rule-over-bar-line: docs/pictures/clips/rule-over-bar-line.clip; redraw with python3 docs/pictures/render.py --all
+% rule-over-bar-line: docs/pictures/clips/rule-over-bar-line.clip; redraw with python3 scripts/pictures/render.py --all
 \version "2.24.0"
 \header { tagline = ##f }
 \paper {

@@ -1,4 +1,4 @@
-% rule-pedal: docs/pictures/clips/rule-pedal.clip; redraw with python3 docs/pictures/render.py --all
+% rule-pedal: docs/pictures/clips/rule-pedal.clip; redraw with python3 scripts/pictures/render.py --all
 \version "2.24.0"
 \header { tagline = ##f }
 \paper {

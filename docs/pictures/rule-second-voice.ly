@@ -1,4 +1,4 @@
-% rule-second-voice: docs/pictures/clips/rule-second-voice.clip; redraw with python3 docs/pictures/render.py --all
+% rule-second-voice: docs/pictures/clips/rule-second-voice.clip; redraw with python3 scripts/pictures/render.py --all
 \version "2.24.0"
 \header { tagline = ##f }
 \paper {

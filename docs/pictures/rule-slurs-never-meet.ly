@@ -1,4 +1,4 @@
-% rule-slurs-never-meet: docs/pictures/clips/rule-slurs-never-meet.clip; redraw with python3 docs/pictures/render.py --all
+% rule-slurs-never-meet: docs/pictures/clips/rule-slurs-never-meet.clip; redraw with python3 scripts/pictures/render.py --all
 \version "2.24.0"
 \header { tagline = ##f }
 \paper {

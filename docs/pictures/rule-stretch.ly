@@ -1,4 +1,4 @@
-% rule-stretch: docs/pictures/clips/rule-stretch.clip; redraw with python3 docs/pictures/render.py --all
+% rule-stretch: docs/pictures/clips/rule-stretch.clip; redraw with python3 scripts/pictures/render.py --all
 \version "2.24.0"
 \header { tagline = ##f }
 \paper {

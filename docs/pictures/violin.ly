@@ -1,4 +1,4 @@
-% violin: tests/data/violin.clip; redraw with python3 docs/pictures/render.py --all
+% violin: tests/data/violin.clip; redraw with python3 scripts/pictures/render.py --all
 \version "2.24.0"
 \header { tagline = ##f }
 \paper {
@@ -41,7 +41,8 @@ c''2 \bar "|." |
 \once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) c''8[\mf( e''8]) g''8-.[ f''8-.] |
 \once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) e''8[\mf( f''8]) g''8-.[ a''8~-.] |
 \once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 1/4) a''8[\mf( g''8]) |
-\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 1/8) c''8[\mf\laissezVibrer \bar "|." |
+\once \override Score.BarNumber.stencil = #(make-stencil-boxer 0.1 0.3 ly:text-interface::print) \set Timing.measureLength = #(ly:make-moment 1/8) c''8\mf( \bar "|." |
+\once \omit Score.BarNumber \hideNotes c''16) \unHideNotes \bar ""
 }
 \layout { }
 }

@@ -1,4 +1,4 @@
-% waltz: examples/waltz.clip; redraw with python3 docs/pictures/render.py --all
+% waltz: examples/waltz.clip; redraw with python3 scripts/pictures/render.py --all
 \version "2.24.0"
 \header { tagline = ##f }
 \paper {
