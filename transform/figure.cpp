@@ -1,6 +1,7 @@
 #include "figure.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace brevant {
 
@@ -11,53 +12,67 @@ namespace {
 
 enum class TokenKind { kEmpty, kMark, kSlur, kNoteValue, kDotted, kDoubleDotted, kTriplet, kGrace };
 
-// A token's kind, and the ticks of a note value. Any other token that is not
-// empty is a mark.
-TokenKind Classify(std::string_view text, std::uint32_t& ticks) {
-  const auto value = [&](std::uint32_t of) {
-    ticks = of;
-    return TokenKind::kNoteValue;
-  };
-  switch (text.size()) {
-    case 0: return TokenKind::kEmpty;
-    case 3:
-      if (text == "4th") return value(kWholeNoteTicks / 4);
-      if (text == "8th") return value(kWholeNoteTicks / 8);
-      break;
-    case 4:
-      if (text == "Half") return value(kWholeNoteTicks / 2);
-      if (text == "16th") return value(kWholeNoteTicks / 16);
-      if (text == "32nd") return value(kWholeNoteTicks / 32);
-      if (text == "64th") return value(kWholeNoteTicks / 64);
-      if (text == "Slur") return TokenKind::kSlur;
-      break;
-    case 5:
-      if (text == "Whole") return value(kWholeNoteTicks);
-      if (text == "Grace") return TokenKind::kGrace;
-      break;
-    case 6:
-      if (text == "Dotted") return TokenKind::kDotted;
-      break;
-    case 9:
-      if (text == "DblDotted") return TokenKind::kDoubleDotted;
-      break;
-    default:
-      if (text == "Triplet" || text == "Triplet=First" || text == "Triplet=End") return TokenKind::kTriplet;
-      break;
-  }
-  return TokenKind::kMark;
+// Whether `word` stands in `line` at `at`, followed by what ends a token of
+// a value: a comma, a "|" or the end of the line.
+template <std::size_t N>
+bool TokenAt(std::string_view line, std::size_t at, const char (&word)[N]) {
+  constexpr std::size_t n = N - 1;
+  return line.size() - at >= n && std::memcmp(line.data() + at, word, n) == 0 &&
+         (line.size() == at + n || line[at + n] == ',' || line[at + n] == '|');
 }
 
-// The duration of a "Dur" value; `object`'s has_mark and slurred tell
-// whether it holds a mark and "Slur".
-Duration ReadDuration(std::string_view dur, bool& has_mark, bool& slurred) {
-  Duration duration;
+// The kind of the token at `at` in `line`, and the ticks of a note value,
+// with where it ends; the tokens of the rhythm are told by their letters
+// without a search for their end.
+TokenKind TokenFrom(std::string_view line, std::size_t& at, std::uint32_t& ticks) {
+  const auto is = [&](const auto& word, TokenKind kind, std::uint32_t of = 0) {
+    if (!TokenAt(line, at, word)) return false;
+    at += sizeof(word) - 1;
+    ticks = kind == TokenKind::kNoteValue ? of : ticks;
+    return true;
+  };
+  if (at < line.size()) {
+    switch (line[at]) {
+      case '4': if (is("4th", TokenKind::kNoteValue, kWholeNoteTicks / 4)) return TokenKind::kNoteValue; break;
+      case '8': if (is("8th", TokenKind::kNoteValue, kWholeNoteTicks / 8)) return TokenKind::kNoteValue; break;
+      case '1': if (is("16th", TokenKind::kNoteValue, kWholeNoteTicks / 16)) return TokenKind::kNoteValue; break;
+      case '3': if (is("32nd", TokenKind::kNoteValue, kWholeNoteTicks / 32)) return TokenKind::kNoteValue; break;
+      case '6': if (is("64th", TokenKind::kNoteValue, kWholeNoteTicks / 64)) return TokenKind::kNoteValue; break;
+      case 'H': if (is("Half", TokenKind::kNoteValue, kWholeNoteTicks / 2)) return TokenKind::kNoteValue; break;
+      case 'W': if (is("Whole", TokenKind::kNoteValue, kWholeNoteTicks)) return TokenKind::kNoteValue; break;
+      case 'S': if (is("Slur", TokenKind::kSlur)) return TokenKind::kSlur; break;
+      case 'G': if (is("Grace", TokenKind::kGrace)) return TokenKind::kGrace; break;
+      case 'D':
+        if (is("Dotted", TokenKind::kDotted)) return TokenKind::kDotted;
+        if (is("DblDotted", TokenKind::kDoubleDotted)) return TokenKind::kDoubleDotted;
+        break;
+      case 'T':
+        if (is("Triplet", TokenKind::kTriplet) || is("Triplet=First", TokenKind::kTriplet) ||
+            is("Triplet=End", TokenKind::kTriplet)) {
+          return TokenKind::kTriplet;
+        }
+        break;
+      default: break;
+    }
+  }
+  const std::size_t begin = at;
+  while (at < line.size() && line[at] != ',' && line[at] != '|') ++at;
+  return at == begin ? TokenKind::kEmpty : TokenKind::kMark;
+}
+
+// Reads the "Dur" value that begins at `from` in `line` and ends at the next
+// "|": its duration, and whether it holds a mark and "Slur". Returns where
+// it ends.
+std::size_t ReadDuration(std::string_view line, std::size_t from, Duration& duration, bool& has_mark,
+                         bool& slurred) {
+  duration = {};
   int note_values = 0;
   std::uint32_t ticks = 0;
   bool dotted = false, double_dotted = false, triplet = false;
   has_mark = slurred = false;
-  ForEachToken(dur, [&](std::string_view text) {
-    switch (Classify(text, ticks)) {
+  std::size_t at = from;
+  for (;;) {
+    switch (TokenFrom(line, at, ticks)) {
       case TokenKind::kNoteValue: ++note_values; break;
       case TokenKind::kDotted: dotted = true; break;
       case TokenKind::kDoubleDotted: double_dotted = true; break;
@@ -67,14 +82,16 @@ Duration ReadDuration(std::string_view dur, bool& has_mark, bool& slurred) {
       case TokenKind::kMark: has_mark = true; break;
       case TokenKind::kEmpty: break;
     }
-  });
+    if (at == line.size() || line[at] == '|') break;
+    ++at;
+  }
   duration.readable = note_values == 1 && !(dotted && double_dotted);
   // A 64th is 12 ticks, so each factor leaves a whole number.
   if (dotted) ticks = ticks * 3 / 2;
   if (double_dotted) ticks = ticks * 7 / 4;
   if (triplet) ticks = ticks * 2 / 3;
   duration.ticks = duration.readable && !duration.grace ? ticks : 0;
-  return duration;
+  return at;
 }
 
 // ---------------------------------------------------------------------------
@@ -107,6 +124,44 @@ bool ReadPosition(std::string_view text, Position& position) {
   }
   position = {negative ? -value : value, FindOrEnd(text, '^', i) != text.size()};
   return i != digits && i - digits <= kMostDigits;
+}
+
+// Reads the "Pos" value that begins at `from` in `line` and ends at the next
+// "|" into `object`: whether every position can be read, their numbers and
+// the highest, whether one is tied onward ("^" anywhere) and whether one is
+// tied into, its number among those `tied` onward in the object before.
+// Returns where it ends.
+std::size_t ReadPositions(std::string_view line, std::size_t from, const std::vector<int>& tied,
+                          TimedObject& object) {
+  object.pitches_readable = true;
+  std::size_t at = from;
+  for (;;) {
+    if (at < line.size() && IsAccidental(line[at])) ++at;
+    const bool negative = at < line.size() && line[at] == '-';
+    if (negative) ++at;
+    const std::size_t digits = at;
+    int number = 0;
+    for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
+      if (at - digits < kMostDigits) number = number * 10 + (line[at] - '0');
+    }
+    const bool readable = at != digits && at - digits <= kMostDigits;
+    for (; at < line.size() && line[at] != ',' && line[at] != '|'; ++at) {
+      object.tied_onward = object.tied_onward || line[at] == '^';
+    }
+    if (readable) {
+      if (negative) number = -number;
+      if (object.positions < TimedObject::kFewPositions) object.numbers[object.positions] = number;
+      if (object.positions <= TimedObject::kFewPositions) ++object.positions;
+      object.highest = std::max(object.highest.value_or(number), number);
+      object.tied_into = object.tied_into || std::find(tied.begin(), tied.end(), number) != tied.end();
+    } else {
+      object.pitches_readable = false;
+    }
+    if (at == line.size() || line[at] == '|') break;
+    ++at;
+  }
+  if (!object.pitches_readable) object.highest.reset();
+  return at;
 }
 
 // Calls `take(position)` with each position of a comma-separated value that
@@ -177,7 +232,8 @@ bool SpellsAnAccent(std::string_view text) {
 
 bool IsMark(std::string_view token) {
   std::uint32_t ticks = 0;
-  return Classify(token, ticks) == TokenKind::kMark;
+  std::size_t at = 0;
+  return TokenFrom(token, at, ticks) == TokenKind::kMark && at == token.size();
 }
 
 bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
@@ -244,41 +300,47 @@ void ClipReader::StartBar() {
 
 void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
   // The first "Dur" and "Pos" field, and of a chord or rest chord (which has
-  // a second voice) also the first "Dur2" and "Pos2": each field's name runs
-  // to the first ":" before the next "|".
+  // a second voice) also the first "Dur2" and "Pos2", each read as the scan
+  // of the line comes to it.
   const std::string_view text = line.text;
   const bool two_voices = line.kind == ObjectKind::kChord || line.kind == ObjectKind::kRestChord;
   bool has_dur = false, has_pos = false, has_dur2 = false, has_pos2 = false;
   object = TimedObject{};
   object.kind = line.kind;
   Duration first_voice;
+  // Each "|" after the type opens a field, and the name of one that begins
+  // with "Dur:" is "Dur".
+  const auto named = [&](std::size_t at, const auto& key) {
+    return text.size() - at > sizeof(key) - 1 && std::memcmp(text.data() + at + 1, key, sizeof(key) - 1) == 0;
+  };
   for (std::size_t at = line.fields(); at < text.size() && (two_voices || !has_dur || !has_pos);) {
-    std::size_t colon = at + 1;
-    while (colon < text.size() && text[colon] != ':' && text[colon] != '|') ++colon;
-    if (colon == text.size() || text[colon] == '|') {
-      at = colon;
-      continue;
-    }
-    const std::string_view name = text.substr(at + 1, colon - at - 1);
-    at = FindOrEnd(text, '|', colon + 1);
-    const std::string_view value = text.substr(colon + 1, at - colon - 1);
-    if (!has_dur && name == "Dur") {
+    if (!has_dur && named(at, "Dur:")) {
       has_dur = true;
-      object.dur = value;
-      first_voice = ReadDuration(value, object.has_mark, object.slurred);
-    } else if (!has_pos && name == "Pos") {
+      const std::size_t value = at + 5;
+      at = ReadDuration(text, value, first_voice, object.has_mark, object.slurred);
+      object.dur = text.substr(value, at - value);
+    } else if (!has_pos && named(at, "Pos:")) {
       has_pos = true;
-      object.pos = value;
-    } else if (two_voices && !has_dur2 && name == "Dur2") {
+      const std::size_t value = at + 5;
+      at = ReadPositions(text, value, tied_, object);
+      object.pos = text.substr(value, at - value);
+    } else if (two_voices && !has_dur2 && named(at, "Dur2:")) {
       has_dur2 = true;
       bool unused = false;
       object.second_voice = true;
-      object.second = ReadDuration(value, unused, unused);
-    } else if (two_voices && !has_pos2 && name == "Pos2") {
+      at = ReadDuration(text, at + 6, object.second, unused, unused);
+    } else if (two_voices && !has_pos2 && named(at, "Pos2:")) {
       has_pos2 = true;
-      object.pos2 = value;
+      const std::size_t value = at + 6;
+      at = FindOrEnd(text, '|', value);
+      object.pos2 = text.substr(value, at - value);
+      object.tied_on_in_pos2 = HasTie(object.pos2);
+    } else {
+      at = FindOrEnd(text, '|', at + 1);
     }
   }
+  // Without a "Pos", no position can be read.
+  if (!has_pos) ReadPositions(std::string_view(), 0, tied_, object);
   // Two voices last as long as the shorter one, and cannot be read when
   // either cannot.
   object.duration = first_voice;
@@ -288,19 +350,6 @@ void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
                                                                 : first_voice;
   }
   object.place = {onset_, object.duration.grace ? graces_ : UINT32_MAX};
-  // The positions, read once; ties by a position's number whatever its
-  // accidental.
-  object.pitches_readable = ForEachPosition(object.pos, [&](const Position& position) {
-    if (object.positions < TimedObject::kFewPositions) object.numbers[object.positions] = position.number;
-    if (object.positions <= TimedObject::kFewPositions) ++object.positions;
-    object.highest = std::max(object.highest.value_or(position.number), position.number);
-    object.tied_into = object.tied_into || std::find(tied_.begin(), tied_.end(), position.number) != tied_.end();
-    object.tied_onward = object.tied_onward || position.tied;
-    return true;
-  });
-  if (!object.pitches_readable) object.highest.reset();
-  object.tied_onward = HasTie(object.pos);
-  object.tied_on_in_pos2 = HasTie(object.pos2);
 }
 
 void ClipReader::Advance(const TimedObject& object) {
