@@ -127,13 +127,13 @@ bool ReadPosition(std::string_view text, Position& position) {
 }
 
 // Reads the "Pos" value that begins at `from` in `line` and ends at the next
-// "|" into `object`: whether every position can be read, their numbers and
-// the highest, whether one is tied onward ("^" anywhere) and whether one is
-// tied into, its number among those `tied` onward in the object before.
-// Returns where it ends.
+// "|" into `object`: its highest position, none when one cannot be read,
+// whether one is tied onward ("^" anywhere) and whether one is tied into,
+// its number among those `tied` onward in the object before. Returns where
+// it ends.
 std::size_t ReadPositions(std::string_view line, std::size_t from, const std::vector<int>& tied,
                           TimedObject& object) {
-  object.pitches_readable = true;
+  bool readable = true;
   std::size_t at = from;
   for (;;) {
     if (at < line.size() && IsAccidental(line[at])) ++at;
@@ -144,23 +144,20 @@ std::size_t ReadPositions(std::string_view line, std::size_t from, const std::ve
     for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
       if (at - digits < kMostDigits) number = number * 10 + (line[at] - '0');
     }
-    const bool readable = at != digits && at - digits <= kMostDigits;
+    const bool position = at != digits && at - digits <= kMostDigits;
     for (; at < line.size() && line[at] != ',' && line[at] != '|'; ++at) {
       object.tied_onward = object.tied_onward || line[at] == '^';
     }
-    if (readable) {
+    if (position) {
       if (negative) number = -number;
-      if (object.positions < TimedObject::kFewPositions) object.numbers[object.positions] = number;
-      if (object.positions <= TimedObject::kFewPositions) ++object.positions;
       object.highest = std::max(object.highest.value_or(number), number);
-      object.tied_into = object.tied_into || std::find(tied.begin(), tied.end(), number) != tied.end();
-    } else {
-      object.pitches_readable = false;
+      object.tied_into = object.tied_into || (!tied.empty() && std::find(tied.begin(), tied.end(), number) != tied.end());
     }
+    readable = readable && position;
     if (at == line.size() || line[at] == '|') break;
     ++at;
   }
-  if (!object.pitches_readable) object.highest.reset();
+  if (!readable) object.highest.reset();
   return at;
 }
 
@@ -239,21 +236,17 @@ bool IsMark(std::string_view token) {
 bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
 
 std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other) {
-  if (!one.pitches_readable || !other.pitches_readable) return std::nullopt;
-  const auto each_in = [](const TimedObject& these, const TimedObject& those) {
-    if (these.positions > TimedObject::kFewPositions || those.positions > TimedObject::kFewPositions) {
-      bool same = true;
-      ForEachPosition(these.pos, [&](const Position& position) {
-        same = same && HasNumber(those.pos, position.number);
-        return same;
-      });
+  if (!one.highest || !other.highest) return std::nullopt;
+  bool same = true;
+  const auto each_in = [&](std::string_view these, std::string_view those) {
+    ForEachPosition(these, [&](const Position& position) {
+      same = same && HasNumber(those, position.number);
       return same;
-    }
-    const auto end = those.numbers.begin() + those.positions;
-    return std::all_of(these.numbers.begin(), these.numbers.begin() + these.positions,
-                       [&](int number) { return std::find(those.numbers.begin(), end, number) != end; });
+    });
   };
-  return each_in(one, other) && each_in(other, one);
+  each_in(one.pos, other.pos);
+  each_in(other.pos, one.pos);
+  return same;
 }
 
 std::optional<int> HighestPosition(const TimedObject& object) { return object.highest; }
@@ -280,13 +273,14 @@ OtherLine ReadOther(const ClipLine& line) {
     });
     return found;
   };
-  if (line.type() == "SustainPedal") {
+  const std::string_view type = line.type();
+  if (type == "SustainPedal") {
     other.pedal_mark = true;
     other.pedal_down = field("Status") != "Released";
-  } else if (line.type() == "DynamicVariance") {
+  } else if (type == "DynamicVariance") {
     const std::string_view style = field("Style");
     other.writers_accent = style == "Sforzando" || style == "Rinforzando";
-  } else if (line.type() == "Text") {
+  } else if (type == "Text") {
     other.accent_text = SpellsAnAccent(field("Text"));
   }
   return other;
@@ -305,7 +299,6 @@ void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
   const std::string_view text = line.text;
   const bool two_voices = line.kind == ObjectKind::kChord || line.kind == ObjectKind::kRestChord;
   bool has_dur = false, has_pos = false, has_dur2 = false, has_pos2 = false;
-  object = TimedObject{};
   object.kind = line.kind;
   Duration first_voice;
   // Each "|" after the type opens a field, and the name of one that begins

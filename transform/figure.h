@@ -18,7 +18,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -90,13 +89,9 @@ struct TimedObject {
   bool tied_onward = false;   // a position of its "Pos" is tied onward
   bool tied_on_in_pos2 = false;  // a position of its "Pos2" is tied onward
   std::string_view dur, pos, pos2;  // its "Dur", "Pos" and "Pos2" values, views of its line
-  // Of its "Pos" value: whether every position can be read, the highest
-  // one, and the numbers of those that can be read, when they are few.
-  static constexpr std::size_t kFewPositions = 8;
-  bool pitches_readable = false;
+  // Of its "Pos" value: the highest position, none when a position cannot
+  // be read.
   std::optional<int> highest;
-  std::uint8_t positions = 0;  // how many numbers can be read
-  std::array<int, kFewPositions> numbers{};
 
   // A rest chord is a rest that holds the pitches of a second voice.
   bool rest() const { return kind == ObjectKind::kRest || kind == ObjectKind::kRestChord; }
@@ -144,8 +139,8 @@ class ClipReader {
     Peek(line, object);
     Advance(object);
   }
-  // The same, but the reader stays where it is: `object` is what would be
-  // read next; then Advance(object) reads it.
+  // The same, but the reader stays where it is: `object`, as a TimedObject
+  // begins, becomes what would be read next; then Advance(object) reads it.
   void Peek(const ClipLine& line, TimedObject& object) const;
   void Advance(const TimedObject& object);
   // A line that is no timed object.

@@ -181,9 +181,10 @@ void Walk::Release(HeldBar& held, const NextStart& next) {
     }
     const std::string_view dur = bar.objects[line.object].dur;
     const auto dur_begin = static_cast<std::size_t>(dur.data() - text.data());
-    changed_.assign(text.substr(0, dur_begin));
+    changed_.clear();
+    changed_.append(text.data(), dur_begin);
     AppendDur(changed_, dur, given);
-    changed_.append(text.substr(dur_begin + dur.size()));
+    changed_.append(text.data() + dur_begin + dur.size(), text.size() - dur_begin - dur.size());
     out_.Put(changed_, LineFate::kChanged);
   }
   if (held.has_closing) out_.Put(held.closing, LineFate::kKept);

@@ -142,16 +142,18 @@ void TakeMarks(const FirstBar& first, const LaterBar& bar, Plan& plan) {
   for (std::size_t at = first.figure.begin; at < first.figure.end; ++at) {
     const FirstBarObject& giving = first.objects[at];
     const std::size_t later = *bar.facing + at - first.figure.begin;
+    const bool slur = InSlurRun(first, at);
     const auto given = [&](Leaves left) {
-      return left == Leaves::kAll ? Given{giving.marks, InSlurRun(first, at)}
-             : left == Leaves::kAllButStaccato ? Given{giving.marks_without_staccato, InSlurRun(first, at)}
-                                               : Given{};
+      return left == Leaves::kAll            ? Given{giving.marks, slur}
+             : left == Leaves::kAllButStaccato ? Given{giving.marks_without_staccato, slur}
+                                                : Given{};
     };
     Leaves left = Leaves::kAll;
     for (const NoteRule& rule : kNoteRuleTable) {
       const Leaves leaves = rule.leaves(first, bar, bar.objects[later]);
       if (leaves <= left) continue;
-      if (given(leaves).marks.size() != given(left).marks.size() || given(leaves).slur != given(left).slur) {
+      const Given before = given(left), after = given(leaves);
+      if (before.marks.size() != after.marks.size() || before.slur != after.slur) {
         nothing = std::min(nothing, rule.outcome.id);
       }
       left = leaves;
@@ -282,6 +284,7 @@ void BarReader::ReadLine(const ClipLine& line, LaterBar& bar) {
 
 void BarReader::PassLine(const ClipLine& line) {
   if (IsNoteLike(line.kind)) {
+    passing_ = TimedObject{};
     reader_.ReadTimed(line, passing_);
   } else if (line.type() == "SustainPedal") {
     reader_.ReadOtherLine(line);
