@@ -85,18 +85,49 @@ void PutHead(const Head& head, LineSink& out) {
   for (const std::string& line : head.lines) out.Put(line, LineFate::kKept);
 }
 
-namespace detail {
+namespace {
 
-InPlaceResult::InPlaceResult(ClipLineList& list) : list_(list) { result_.reserve(list.size() + list.size() / 4); }
-
-void InPlaceResult::Put(std::string_view line, LineFate fate) {
-  switch (fate) {
-    case LineFate::kKept: result_.push_back(std::move(list_[moved_++])); break;
-    case LineFate::kChanged: result_.emplace_back(line); ++moved_; break;
-    case LineFate::kInserted: result_.emplace_back(line); break;
+class ListSource final : public LineSource {
+ public:
+  explicit ListSource(const ClipLineList& list) : list_(list) {}
+  bool Next(std::string_view& line) override {
+    if (read_ == list_.size()) return false;
+    line = list_[read_++];
+    return true;
   }
-}
 
-}  // namespace detail
+ private:
+  const ClipLineList& list_;
+  std::size_t read_ = 0;
+};
+
+// The result of a walk over `list`: kept lines are moved from it.
+class InPlaceResult final : public LineSink {
+ public:
+  explicit InPlaceResult(ClipLineList& list) : list_(list) { result_.reserve(list.size() + list.size() / 4); }
+  void Put(std::string_view line, LineFate fate) override {
+    switch (fate) {
+      case LineFate::kKept: result_.push_back(std::move(list_[moved_++])); break;
+      case LineFate::kChanged: result_.emplace_back(line); ++moved_; break;
+      case LineFate::kInserted: result_.emplace_back(line); break;
+    }
+  }
+  void Finish() { list_.swap(result_); }
+
+ private:
+  ClipLineList& list_;
+  ClipLineList result_;
+  std::size_t moved_ = 0;
+};
+
+}  // namespace
+
+bool WalkInPlace(ClipLineList& list, const std::function<bool(LineSource&, LineSink&)>& walk) {
+  ListSource in(list);
+  InPlaceResult out(list);
+  if (!walk(in, out)) return false;
+  out.Finish();
+  return true;
+}
 
 }  // namespace brevant

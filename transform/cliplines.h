@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -170,51 +171,8 @@ void PutHead(const Head& head, LineSink& out);
 
 // Runs a walk over a line list and puts its result in place of the list.
 // Kept lines move into the result; only changed and inserted lines are made
-// anew. `walk(LineSource&, LineSink&)` is a walk such as CopyArticulation's;
-// when it returns false the list stays as it was.
-template <class Walk>
-bool WalkInPlace(ClipLineList& list, Walk&& walk);
-
-// ---------------------------------------------------------------------------
-
-namespace detail {
-
-class ListSource final : public LineSource {
- public:
-  explicit ListSource(const ClipLineList& list) : list_(list) {}
-  bool Next(std::string_view& line) override {
-    if (read_ == list_.size()) return false;
-    line = list_[read_++];
-    return true;
-  }
-
- private:
-  const ClipLineList& list_;
-  std::size_t read_ = 0;
-};
-
-// The result of a walk over `list`: kept lines are moved from it.
-class InPlaceResult final : public LineSink {
- public:
-  explicit InPlaceResult(ClipLineList& list);
-  void Put(std::string_view line, LineFate fate) override;
-  void Finish() { list_.swap(result_); }
-
- private:
-  ClipLineList& list_;
-  ClipLineList result_;
-  std::size_t moved_ = 0;
-};
-
-}  // namespace detail
-
-template <class Walk>
-bool WalkInPlace(ClipLineList& list, Walk&& walk) {
-  detail::ListSource in(list);
-  detail::InPlaceResult out(list);
-  if (!walk(static_cast<LineSource&>(in), static_cast<LineSink&>(out))) return false;
-  out.Finish();
-  return true;
-}
+// anew. `walk` is a walk such as CopyArticulation's; when it returns false
+// the list stays as it was.
+bool WalkInPlace(ClipLineList& list, const std::function<bool(LineSource&, LineSink&)>& walk);
 
 }  // namespace brevant

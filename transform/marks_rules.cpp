@@ -168,28 +168,29 @@ void TakeMarks(const FirstBar& first, const LaterBar& bar, Plan& plan) {
 // ---------------------------------------------------------------------------
 // Reading the first bar.
 
-// The marks of a "Dur" value, joined by commas; with_staccato false leaves
-// staccato and staccatissimo out.
-std::string MarksOf(std::string_view dur, bool with_staccato) {
-  std::string marks;
+// The marks of a "Dur" value, joined by commas, and the same without
+// staccato and staccatissimo.
+void MarksOf(std::string_view dur, std::string& marks, std::string& without_staccato) {
   ForEachToken(dur, [&](std::string_view token) {
-    if (!IsMark(token) || (!with_staccato && IsStaccato(token))) return;
-    if (!marks.empty()) marks += ',';
-    marks += token;
+    if (!IsMark(token)) return;
+    for (std::string* into : {&marks, &without_staccato}) {
+      if (into == &without_staccato && IsStaccato(token)) continue;
+      if (!into->empty()) *into += ',';
+      *into += token;
+    }
   });
-  return marks;
 }
 
 // A note or chord that holds a mark gives it.
 bool GivesMarks(const FirstBarObject& object) { return !object.object.rest() && object.object.has_mark; }
 
-// The figure a later bar must repeat: with slurs, or without a mark, the
-// whole bar; else from the first note or chord with marks to the last one,
+// The figure a later bar must repeat when the first bar gives no slurs:
+// without a mark the whole bar; else from the first note or chord with marks to the last one,
 // and one object more on each side where there is one.
-Span FigureOf(const std::vector<FirstBarObject>& objects, bool whole) {
+Span MarkedFigureOf(const std::vector<FirstBarObject>& objects) {
   const std::size_t n = objects.size();
   const auto first_marked = std::find_if(objects.begin(), objects.end(), GivesMarks);
-  if (whole || first_marked == objects.end()) return {0, n, true};
+  if (first_marked == objects.end()) return {0, n, true};
   const auto begin = static_cast<std::size_t>(first_marked - objects.begin());
   const auto last = static_cast<std::size_t>(std::find_if(objects.rbegin(), objects.rend(), GivesMarks).base() -
                                              objects.begin()) - 1;
@@ -244,8 +245,7 @@ BarReader::BarReader(const Head& head, const MarksVariantDescription& variant) {
     }
     FirstBarObject& object = first.objects.emplace_back();
     reader_.ReadTimed(line, object.object);
-    object.marks = MarksOf(object.object.dur, true);
-    object.marks_without_staccato = MarksOf(object.object.dur, false);
+    MarksOf(object.object.dur, object.marks, object.marks_without_staccato);
     object.highest = HighestPosition(object.object);
   }
   first.readable = reader_.readable();
@@ -255,7 +255,8 @@ BarReader::BarReader(const Head& head, const MarksVariantDescription& variant) {
     objects[i].same_pitches_as_next = SamePitches(objects[i].object, objects[i + 1].object).value_or(false);
   }
   first.gives_marks = std::any_of(objects.begin(), objects.end(), GivesMarks);
-  first.figure = FigureOf(objects, variant.slurs);
+  // With slurs the whole bar is the figure.
+  first.figure = variant.slurs ? Span{0, objects.size(), true} : MarkedFigureOf(objects);
   if (variant.slurs) first.slurs = SlursOf(objects);
   first.slur_onward = !objects.empty() && objects.back().object.slurred;
 }

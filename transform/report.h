@@ -1,5 +1,6 @@
 // What Copy Marks and Copy Marks and Slurs tell the user when a run changes
-// nothing: one line that names the tool and why, in the order of the rules.
+// nothing: one line that names the tool and why, the later bars counted in
+// the order of their outcomes.
 //
 //   Copy Marks from First Bar: nothing to copy. The first bar has no marks.
 //   Copy Marks from First Bar: nothing to copy. Of 6 later bars, 3 have marks
