@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +32,14 @@ using ClipLineList = std::vector<std::string>;
 inline std::size_t FindOrEnd(std::string_view text, char c, std::size_t from = 0) {
   while (from < text.size() && text[from] != c) ++from;
   return from;
+}
+
+// The same by one call, which looks at many bytes at once: sooner where
+// what is sought may lie some bytes away, as the end of a field does.
+inline std::size_t SkipTo(std::string_view text, char c, std::size_t from) {
+  if (from >= text.size()) return text.size();
+  const void* found = std::memchr(text.data() + from, c, text.size() - from);
+  return found == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
 }
 
 // The object type of a line: the text after its leading "|" up to the next
@@ -54,7 +63,7 @@ std::string_view GetFieldValue(std::string_view name, std::string_view line, boo
 template <class Take>
 void ForEachField(std::string_view line, std::size_t from, Take&& take) {
   for (std::size_t at = from; at < line.size();) {
-    const std::size_t end = FindOrEnd(line, '|', at + 1);
+    const std::size_t end = SkipTo(line, '|', at + 1);
     const std::size_t colon = FindOrEnd(line.substr(0, end), ':', at + 1);
     if (colon != end && !take(line.substr(at + 1, colon - at - 1), line.substr(colon + 1, end - colon - 1))) return;
     at = end;

@@ -329,7 +329,7 @@ void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
       object.pos2 = text.substr(value, at - value);
       object.tied_on_in_pos2 = HasTie(object.pos2);
     } else {
-      at = FindOrEnd(text, '|', at + 1);
+      at = SkipTo(text, '|', at + 1);
     }
   }
   // Without a "Pos", no position can be read.
