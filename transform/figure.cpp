@@ -97,44 +97,27 @@ std::size_t ReadDuration(std::string_view line, std::size_t from, Duration& dura
 // ---------------------------------------------------------------------------
 // Positions.
 
-// A position of a "Pos" or "Pos2" value: its number, and whether it is tied
-// onward ("^" in what follows the number).
-struct Position {
-  int number;
-  bool tied;
-};
-
 bool IsAccidental(char c) { return c == '#' || c == 'b' || c == 'n' || c == 'x' || c == 'v'; }
 
 // Positions on a staff are small: a longer number is no position.
 constexpr std::size_t kMostDigits = 6;
 
-// Reads one position: an optional accidental, an optional minus and the
-// digits, then what follows up to the next comma. Returns whether it is a
-// position, with its number and whether it is tied onward.
-bool ReadPosition(std::string_view text, Position& position) {
-  std::size_t i = 0;
-  if (i < text.size() && IsAccidental(text[i])) ++i;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (negative) ++i;
-  const std::size_t digits = i;
-  int value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (i - digits < kMostDigits) value = value * 10 + (text[i] - '0');
-  }
-  position = {negative ? -value : value, FindOrEnd(text, '^', i) != text.size()};
-  return i != digits && i - digits <= kMostDigits;
-}
+// What a "Pos" or "Pos2" value holds besides its positions: where it ends
+// (at the next "|" or the end of the line), whether every position can be
+// read, and whether one is tied onward ("^" anywhere).
+struct PositionsRead {
+  std::size_t end;
+  bool readable = true, tied = false;
+};
 
-// Reads the "Pos" value that begins at `from` in `line` and ends at the next
-// "|" into `object`: its highest position, none when one cannot be read,
-// whether one is tied onward ("^" anywhere) and whether one is tied into,
-// its number among those `tied` onward in the object before. Returns where
-// it ends.
-std::size_t ReadPositions(std::string_view line, std::size_t from, const std::vector<int>& tied,
-                          TimedObject& object) {
-  bool readable = true;
-  std::size_t at = from;
+// Reads the positions of the value that begins at `from` in `line`: each an
+// optional accidental, an optional minus and the digits, then what follows
+// up to the next comma. Calls `take(number, tied)` with each that can be
+// read, `tied` when what follows its number holds "^".
+template <class Take>
+PositionsRead ReadPositions(std::string_view line, std::size_t from, Take&& take) {
+  PositionsRead read{from};
+  std::size_t& at = read.end;
   for (;;) {
     if (at < line.size() && IsAccidental(line[at])) ++at;
     const bool negative = at < line.size() && line[at] == '-';
@@ -145,57 +128,21 @@ std::size_t ReadPositions(std::string_view line, std::size_t from, const std::ve
       if (at - digits < kMostDigits) number = number * 10 + (line[at] - '0');
     }
     const bool position = at != digits && at - digits <= kMostDigits;
-    for (; at < line.size() && line[at] != ',' && line[at] != '|'; ++at) {
-      object.tied_onward = object.tied_onward || line[at] == '^';
-    }
-    if (position) {
-      if (negative) number = -number;
-      object.highest = std::max(object.highest.value_or(number), number);
-      object.tied_into = object.tied_into || (!tied.empty() && std::find(tied.begin(), tied.end(), number) != tied.end());
-    }
-    readable = readable && position;
-    if (at == line.size() || line[at] == '|') break;
+    bool tied = false;
+    for (; at < line.size() && line[at] != ',' && line[at] != '|'; ++at) tied = tied || line[at] == '^';
+    read.tied = read.tied || tied;
+    read.readable = read.readable && position;
+    if (position) take(negative ? -number : number, tied);
+    if (at == line.size() || line[at] == '|') return read;
     ++at;
   }
-  if (!readable) object.highest.reset();
-  return at;
-}
-
-// Calls `take(position)` with each position of a comma-separated value that
-// can be read, while it returns true. Returns false when some position
-// cannot be read, or `take` returned false.
-template <class Take>
-bool ForEachPosition(std::string_view value, Take&& take) {
-  bool all = true;
-  bool more = true;
-  ForEachToken(value, [&](std::string_view text) {
-    if (!more) return;
-    Position position{};
-    if (!ReadPosition(text, position)) {
-      all = false;
-    } else if (!take(position)) {
-      more = false;
-    }
-  });
-  return all && more;
-}
-
-// Whether `test` holds for a position of `value` that can be read.
-template <class Test>
-bool AnyPosition(std::string_view value, Test&& test) {
-  bool any = false;
-  ForEachPosition(value, [&](const Position& position) {
-    any = test(position);
-    return !any;
-  });
-  return any;
 }
 
 bool HasNumber(std::string_view pos, int number) {
-  return AnyPosition(pos, [&](const Position& position) { return position.number == number; });
+  bool found = false;
+  ReadPositions(pos, 0, [&](int other, bool) { found = found || other == number; });
+  return found;
 }
-
-bool HasTie(std::string_view value) { return FindOrEnd(value, '^') != value.size(); }
 
 // ---------------------------------------------------------------------------
 // Texts.
@@ -238,18 +185,10 @@ bool IsStaccato(std::string_view token) { return token == "Staccato" || token ==
 std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other) {
   if (!one.highest || !other.highest) return std::nullopt;
   bool same = true;
-  const auto each_in = [&](std::string_view these, std::string_view those) {
-    ForEachPosition(these, [&](const Position& position) {
-      same = same && HasNumber(those, position.number);
-      return same;
-    });
-  };
-  each_in(one.pos, other.pos);
-  each_in(other.pos, one.pos);
+  ReadPositions(one.pos, 0, [&](int number, bool) { same = same && HasNumber(other.pos, number); });
+  ReadPositions(other.pos, 0, [&](int number, bool) { same = same && HasNumber(one.pos, number); });
   return same;
 }
-
-std::optional<int> HighestPosition(const TimedObject& object) { return object.highest; }
 
 bool SameRhythm(const TimedObject& first, const TimedObject& later) {
   return first.place == later.place && first.duration.Matches(later.duration) && first.rest() == later.rest();
@@ -292,6 +231,17 @@ void ClipReader::StartBar() {
   readable_ = true;
 }
 
+std::size_t ClipReader::ReadPitches(std::string_view line, std::size_t from, TimedObject& object) const {
+  // Ties by a position's number, whatever its accidental.
+  const PositionsRead read = ReadPositions(line, from, [&](int number, bool) {
+    object.highest = std::max(object.highest.value_or(number), number);
+    object.tied_into = object.tied_into || std::find(tied_.begin(), tied_.end(), number) != tied_.end();
+  });
+  object.tied_onward = read.tied;
+  if (!read.readable) object.highest.reset();
+  return read.end;
+}
+
 void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
   // The first "Dur" and "Pos" field, and of a chord or rest chord (which has
   // a second voice) also the first "Dur2" and "Pos2", each read as the scan
@@ -315,7 +265,7 @@ void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
     } else if (!has_pos && named(at, "Pos:")) {
       has_pos = true;
       const std::size_t value = at + 5;
-      at = ReadPositions(text, value, tied_, object);
+      at = ReadPitches(text, value, object);
       object.pos = text.substr(value, at - value);
     } else if (two_voices && !has_dur2 && named(at, "Dur2:")) {
       has_dur2 = true;
@@ -325,15 +275,16 @@ void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
     } else if (two_voices && !has_pos2 && named(at, "Pos2:")) {
       has_pos2 = true;
       const std::size_t value = at + 6;
-      at = FindOrEnd(text, '|', value);
+      const PositionsRead read = ReadPositions(text, value, [](int, bool) {});
+      at = read.end;
       object.pos2 = text.substr(value, at - value);
-      object.tied_on_in_pos2 = HasTie(object.pos2);
+      object.tied_on_in_pos2 = read.tied;
     } else {
       at = SkipTo(text, '|', at + 1);
     }
   }
   // Without a "Pos", no position can be read.
-  if (!has_pos) ReadPositions(std::string_view(), 0, tied_, object);
+  if (!has_pos) ReadPitches(std::string_view(), 0, object);
   // Two voices last as long as the shorter one, and cannot be read when
   // either cannot.
   object.duration = first_voice;
@@ -357,12 +308,11 @@ void ClipReader::Advance(const TimedObject& object) {
   }
   // What it ties onward.
   tied_.clear();
-  const auto onward = [&](const Position& position) {
-    if (position.tied) tied_.push_back(position.number);
-    return true;
+  const auto onward = [&](int number, bool tied) {
+    if (tied) tied_.push_back(number);
   };
-  if (object.tied_onward) ForEachPosition(object.pos, onward);
-  if (object.tied_on_in_pos2) ForEachPosition(object.pos2, onward);
+  if (object.tied_onward) ReadPositions(object.pos, 0, onward);
+  if (object.tied_on_in_pos2) ReadPositions(object.pos2, 0, onward);
   slur_ = object.slurred;
 }
 

@@ -1,19 +1,10 @@
 // The figure of a bar, as Copy Marks reads it from the clip lines: its timed
 // objects (notes, chords, rests, rest chords), each with its place in the
-// bar, its duration, its kind, its ties, its second voice and what its
-// "Dur" value holds besides the rhythm; and the lines around them that the
-// rules look at: sustain pedal marks and the writer's accents.
-//
-// - Durations are read from the "Dur" field, in ticks of a 768th of a whole
-//   note; a chord or rest chord with a "Dur2" field lasts the shorter of the
-//   two, and that "Dur2" is its second voice.
-// - Places: in each bar the first timed object has onset 0, each next one
-//   the previous onset plus the previous duration; grace notes take no time
-//   and are counted apart at their onset, before the main object there.
-// - Ties: an object is tied onward when a position of its "Pos" (or of its
-//   "Pos2") holds "^"; it is tied into when a position of its "Pos" has the
-//   number of a position tied onward in the timed object before it, across
-//   bar lines too.
+// bar, its duration (in ticks of a 768th of a whole note; with a "Dur2",
+// the shorter of the two voices), its kind, its ties (across bar lines too)
+// and its second voice; and the lines around them that the rules look at:
+// sustain pedal marks and the writer's accents. Grace notes take no time
+// and are counted apart at their onset, before the main object there.
 #pragma once
 
 #include <cstddef>
@@ -77,10 +68,7 @@ struct Place {
 struct TimedObject {
   ObjectKind kind = ObjectKind::kNote;  // kNote, kChord, kRest or kRestChord
   Place place;
-  // How long it lasts: the duration of its "Dur", or with a "Dur2" field the
-  // shorter of the two; unreadable without a "Dur" field or when either
-  // cannot be read.
-  Duration duration;
+  Duration duration;  // unreadable without a "Dur", or when a voice cannot be read
   bool second_voice = false;  // a "Dur2" field, of this duration:
   Duration second;
   bool has_mark = false;      // its "Dur" holds a mark
@@ -89,23 +77,19 @@ struct TimedObject {
   bool tied_onward = false;   // a position of its "Pos" is tied onward
   bool tied_on_in_pos2 = false;  // a position of its "Pos2" is tied onward
   std::string_view dur, pos, pos2;  // its "Dur", "Pos" and "Pos2" values, views of its line
-  // Of its "Pos" value: the highest position, none when a position cannot
-  // be read.
-  std::optional<int> highest;
+  std::optional<int> highest;  // of its positions; none when one cannot be read
 
   // A rest chord is a rest that holds the pitches of a second voice.
   bool rest() const { return kind == ObjectKind::kRest || kind == ObjectKind::kRestChord; }
   bool tied_onward_anywhere() const { return tied_onward || tied_on_in_pos2; }
 };
 
-// The pitches of notes and chords, by their "Pos" values: the numbers of
-// their positions, accidentals left out. A position is an optional
-// accidental ("#", "b", "n", "x", "v"), a whole number of at most six digits
-// that may be negative, and what follows it. Whether two sound the same
-// pitches, the same set of numbers in any order, and the highest one of a
-// note or chord; none when a position cannot be read.
+// Whether two notes or chords sound the same pitches: the same numbers of
+// their positions, accidentals left out, in any order. A position is an
+// optional accidental ("#", "b", "n", "x", "v"), a whole number of at most
+// six digits that may be negative, and what follows it; none when one
+// cannot be read.
 std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other);
-std::optional<int> HighestPosition(const TimedObject& object);
 
 // How the figure of a later bar's timed object compares with the first
 // bar's object it faces: the same rhythm (place, duration, and a rest faces
@@ -116,11 +100,8 @@ bool SameTies(const TimedObject& first, const TimedObject& later);
 bool SameSecondVoice(const TimedObject& first, const TimedObject& later);
 
 // What a line that is no timed object tells the rules: a sustain pedal mark,
-// which puts the pedal down unless its "Status" is "Released"; the writer's
-// own accent on a note, a sforzando or rinforzando ("DynamicVariance"); or
-// a text that spells one (a "Text" object whose text, without its quotes
-// and the blanks around it, in any case, is sf, sfz, sffz, fz, ffz, rf,
-// rfz, sfp or sfzp).
+// down unless its "Status" is "Released"; the writer's accent and your
+// accent written as a text (the README's rules of those names).
 struct OtherLine {
   bool pedal_mark = false, pedal_down = false;
   bool writers_accent = false, accent_text = false;
@@ -160,6 +141,11 @@ class ClipReader {
   bool pedal_down() const { return pedal_down_; }
 
  private:
+  // Reads the "Pos" value that begins at `from` in `line` and ends at the
+  // next "|" into `object`: its highest position, its ties onward and into.
+  // Returns where it ends.
+  std::size_t ReadPitches(std::string_view line, std::size_t from, TimedObject& object) const;
+
   std::uint64_t onset_ = 0;
   std::uint32_t graces_ = 0;
   bool readable_ = true;

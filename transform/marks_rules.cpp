@@ -62,8 +62,8 @@ constexpr SlurRule kSlurRuleTable[] = {
          if (bar.objects[i].kind != first.at(i).kind) return false;
        }
        for (std::size_t i = slur.first; i < last; ++i) {
-         const std::optional<int> way = Step(first.objects[i].highest, first.objects[i + 1].highest);
-         if (!way || way != Step(HighestPosition(bar.objects[i]), HighestPosition(bar.objects[i + 1]))) return false;
+         const std::optional<int> way = Step(first.at(i).highest, first.at(i + 1).highest);
+         if (!way || way != Step(bar.objects[i].highest, bar.objects[i + 1].highest)) return false;
        }
        return true;
      }},
@@ -246,7 +246,6 @@ BarReader::BarReader(const Head& head, const MarksVariantDescription& variant) {
     FirstBarObject& object = first.objects.emplace_back();
     reader_.ReadTimed(line, object.object);
     MarksOf(object.object.dur, object.marks, object.marks_without_staccato);
-    object.highest = HighestPosition(object.object);
   }
   first.readable = reader_.readable();
   first.length = reader_.onset();

@@ -76,11 +76,10 @@ struct Slur {
 
 // A timed object of the first bar, with what the rules read of it: its
 // marks, joined by commas, and the same without staccato and staccatissimo;
-// its highest position; whether it sounds the same pitches as the next one.
+// whether it sounds the same pitches as the next one.
 struct FirstBarObject {
   TimedObject object;
   std::string marks, marks_without_staccato;
-  std::optional<int> highest;
   bool same_pitches_as_next = false;
 };
 

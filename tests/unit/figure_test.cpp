@@ -118,7 +118,7 @@ TEST(ClipReader, ReadsPositionsAndTheirTies) {
     reader.ReadTimed(ClipLine(chord), object);
     std::optional<int> highest;
     for (const Position& position : c.positions) highest = std::max(highest.value_or(position.number), position.number);
-    EXPECT_EQ(HighestPosition(object), c.readable ? highest : std::nullopt);
+    EXPECT_EQ(object.highest, c.readable ? highest : std::nullopt);
     // The note after it is tied into exactly at the numbers tied onward.
     for (const Position& position : c.positions) {
       TimedObject next;
