@@ -51,30 +51,25 @@ struct PatternLine {
   explicit PatternLine(std::string_view line);
 
   // The line a note or chord target becomes when it faces this pattern line
-  // of its own kind, written into `room`: `line` becomes a view of it, valid
-  // until the next splice into the same room. False when the target keeps
-  // its text: the
-  // target has no "Pos" value, this line holds no "Pos", or only one of the
-  // two lines has a second voice (a "Pos2" field). When both have one, the
-  // new line's "Pos2" value (that of its first "Pos2" field) becomes the
-  // target's own. A new line that the splice of "Pos" left without a "Pos2"
-  // field, or gave one, is not taken either.
+  // of its own kind, made in `room`, which `line` then views. False when the
+  // target keeps its text: it has no "Pos" value, this line holds no "Pos",
+  // or only one of the two has a second voice (a "Pos2" field), or the
+  // splice left the new line without one or gave it one. With a second
+  // voice, the new line's first "Pos2" value becomes the target's own.
   bool Splice(const ClipLine& target, std::string& room, std::string_view& line) const;
 
   std::string text;
   ObjectKind kind;
   std::size_t splice_at;  // npos when the line holds no "Pos"
   std::size_t resume_at;  // where the rest of the line follows the value
-  // Its first "Pos2" field's value: where it begins and its size; npos
-  // without one.
-  std::size_t pos2_at = std::string::npos, pos2_size = 0;
-  // Its first "Pos" is followed by the colon, so the splice changes no
-  // field but the value: the new line's "Pos2" is the pattern's.
+  std::size_t pos2_at = std::string::npos, pos2_size = 0;  // its first "Pos2" value
+  // Its first "Pos" is followed by the colon, so the splice changes no field
+  // but the value: the new line's "Pos2" is the pattern's.
   bool plain_pos = false;
 };
 
 PatternLine::PatternLine(std::string_view line)
-    : text(line), kind(KindOf(GetObjectType(line))), splice_at(line.find("Pos")), resume_at(0) {
+    : text(line), kind(ClipLine(line).kind), splice_at(line.find("Pos")), resume_at(0) {
   if (const std::optional<std::string_view> pos2 = FieldOf(line, "Pos2")) {
     pos2_at = static_cast<std::size_t>(pos2->data() - line.data());
     pos2_size = pos2->size();
@@ -104,15 +99,7 @@ bool PatternLine::Splice(const ClipLine& target, std::string& room, std::string_
                            (own_pos2 ? own.pos2.size() + text.size() - pos2_at - pos2_size : 0);
   if (room.size() < size) room.resize(size);
   char* to = room.data();
-  // The pieces are a few bytes long, but for the pattern's start.
-  const auto put = [&](const char* from, std::size_t n) {
-    if (n > 8) {
-      std::memcpy(to, from, n);
-      to += n;
-    } else {
-      while (n-- > 0) *to++ = *from++;
-    }
-  };
+  const auto put = [&](const char* from, std::size_t n) { to = std::copy_n(from, n, to); };
   put(text.data(), splice_at);
   put(own.pos.data(), own.pos.size());
   put(text.data() + resume_at, tail - resume_at);

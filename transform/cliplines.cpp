@@ -1,5 +1,6 @@
 #include "cliplines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -37,24 +38,10 @@ std::optional<std::string_view> FieldOf(std::string_view line, std::string_view 
   return found;
 }
 
-namespace {
-
-// `type` is `name`, compared as one block of bytes.
-template <std::size_t N>
-bool Is(std::string_view type, const char (&name)[N]) {
-  return type.size() == N - 1 && std::memcmp(type.data(), name, N - 1) == 0;
-}
-
-}  // namespace
-
-ObjectKind KindOf(std::string_view type) {
-  if (type.empty()) return ObjectKind::kEmpty;
-  if (Is(type, "Note")) return ObjectKind::kNote;
-  if (Is(type, "Bar")) return ObjectKind::kBar;
-  if (Is(type, "Chord")) return ObjectKind::kChord;
-  if (Is(type, "Rest")) return ObjectKind::kRest;
-  if (Is(type, "RestChord")) return ObjectKind::kRestChord;
-  return ObjectKind::kOther;
+bool SameInAnyCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool ReadHead(LineSource& in, Head& head) {
@@ -66,7 +53,7 @@ bool ReadHead(LineSource& in, Head& head) {
       if (!in.Next(view)) return ObjectKind::kEmpty;
       lines.emplace_back(view);
     }
-    return KindOf(GetObjectType(lines[i]));
+    return ClipLine(lines[i]).kind;
   };
   head.start = kind_at(1) == ObjectKind::kBar ? 2 : 1;
   std::size_t closing = head.start;

@@ -1,16 +1,10 @@
-// Clip text lines, as every tool reads them.
-//
-// A clip is an ordered list of 8-bit text lines. An object line starts with
-// "|"; its object type runs up to the next "|". Fields follow, each
-// "Name:value", separated by "|". Every byte a tool does not change is
-// carried through unchanged.
-//
-// Every tool is a walk over the lines: it reads the head of the clip up to
-// the first bar's closing bar line (ReadHead), then takes the later lines
-// one at a time from a LineSource and puts the lines of its result, each
-// with its fate, into a LineSink. The same walk serves a stream that is
-// never held whole (BrevantApply, the editor's text) and a line list held in
-// memory (WalkInPlace).
+// Clip text lines, as every tool reads them. A clip is an ordered list of
+// 8-bit text lines; an object line starts with "|", its object type runs up
+// to the next "|", and fields follow, each "Name:value", separated by "|".
+// Every tool is a walk: it reads the head of the clip (ReadHead), then takes
+// the later lines one at a time from a LineSource and puts the lines of its
+// result, each with its fate, into a LineSink, a stream never held whole
+// (BrevantApply, the editor's text) or a line list (WalkInPlace).
 #pragma once
 
 #include <cstddef>
@@ -74,10 +68,13 @@ void ForEachField(std::string_view line, std::size_t from, Take&& take) {
 // field, as ForEachField would find it.
 std::optional<std::string_view> FieldOf(std::string_view line, std::string_view name);
 
+// Whether two texts have the same letters, a capital and its small letter
+// being the same.
+bool SameInAnyCase(std::string_view a, std::string_view b);
+
 // The object types the walks tell apart. A rest chord is a rest with a
 // second voice ("|RestChord|Dur:4th|Dur2:4th|Pos2:-3").
 enum class ObjectKind { kEmpty, kBar, kNote, kChord, kRest, kRestChord, kOther };
-ObjectKind KindOf(std::string_view type);
 
 // True for the kinds a pattern is laid over: notes, chords, rests and rest
 // chords.
@@ -163,9 +160,6 @@ inline constexpr std::string_view kNotEnoughBars = "Not enough bars.";
 struct Head {
   ClipLineList lines;
   std::size_t start = 0;
-  // The first bar: from its start up to its closing bar line, which it
-  // leaves out.
-  std::size_t first_bar_end() const { return lines.size() - 1; }
 };
 
 // Reads the head of a clip. Returns false when the first bar has no closing

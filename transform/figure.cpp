@@ -155,11 +155,6 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == y; });
-}
-
 // The accents a writer spells as a text, in small letters.
 constexpr std::string_view kAccentTexts[] = {"sf", "sfz", "sffz", "fz", "ffz", "rf", "rfz", "sfp", "sfzp"};
 
@@ -169,7 +164,7 @@ bool SpellsAnAccent(std::string_view text) {
   if (!text.empty() && text.back() == '"') text.remove_suffix(1);
   text = Trimmed(text);
   return std::any_of(std::begin(kAccentTexts), std::end(kAccentTexts),
-                     [&](std::string_view accent) { return SameLetters(text, accent); });
+                     [&](std::string_view accent) { return SameInAnyCase(text, accent); });
 }
 
 }  // namespace

@@ -34,10 +34,9 @@ void ForEachToken(std::string_view value, Take&& take) {
 }
 
 // A mark: a token of a "Dur" value that is neither rhythm (the note values
-// Whole to 64th, Dotted, DblDotted, the three Triplet tokens, Grace) nor
-// "Slur", nor empty.
+// Whole to 64th, Dotted, DblDotted, the Triplet tokens, Grace) nor "Slur",
+// nor empty; and the marks that shorten a note.
 bool IsMark(std::string_view token);
-// The marks that shorten a note.
 bool IsStaccato(std::string_view token);
 
 // The duration of a "Dur" value in ticks, and whether it is a grace note.
@@ -91,10 +90,9 @@ struct TimedObject {
 // cannot be read.
 std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other);
 
-// How the figure of a later bar's timed object compares with the first
-// bar's object it faces: the same rhythm (place, duration, and a rest faces
-// a rest), the same ties (tied onward anywhere, tied into), the same second
-// voice (none, or one of the same duration).
+// How a later bar's timed object compares with the first bar's it faces:
+// the same place, duration and kind of rest or not; the same ties onward
+// (anywhere) and into; the same second voice (none, or as long).
 bool SameRhythm(const TimedObject& first, const TimedObject& later);
 bool SameTies(const TimedObject& first, const TimedObject& later);
 bool SameSecondVoice(const TimedObject& first, const TimedObject& later);

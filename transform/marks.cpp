@@ -48,14 +48,12 @@ struct HeldBar {
   std::string text;
   std::vector<Line> lines;
   LaterBar bar;
-  std::string closing;       // the line that closes it, a bar line or one of the empty type
-  bool has_closing = false;
-  bool closed = false;  // a bar line closes it
+  std::string closing;  // the line that closes it, a bar line or one of the empty type
+  bool has_closing = false, closed = false;  // closed: by a bar line
 };
 
-// The walk: one later bar at a time, each decided by the rules once it is
-// complete, or, with a slur over the first bar's bar line, once the first
-// timed object of the bar after it is known.
+// The walk: each later bar is decided once it is complete or, with a slur
+// over the first bar's bar line, once the next bar's first note is known.
 class Walk {
  public:
   Walk(MarksVariant variant, const Head& head, LineSink& out)

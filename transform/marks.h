@@ -1,14 +1,10 @@
 // "Copy Marks from First Bar" and "Copy Marks and Slurs from First Bar": the
-// first bar's marks (and with slurs its slurs) onto the later bars that
+// first bar's marks (with slurs, its slurs too) onto the later bars that
 // repeat its figure, changing only the "Dur" values of their notes and
-// chords. The README says which bars take what; each of its rules is one
-// entry of marks_rules.cpp.
-//
-// The walk streams: it holds the first bar and one later bar (with a slur
-// over the first bar's bar line, also the next bar up to its first timed
-// object), at most kMaxBarLines lines or kMaxBarBytes bytes in all; a longer
-// bar goes out as it is. A bar ends at a bar line or a line of the empty
-// type; what follows the last one is a bar too.
+// chords, by the rules the README names (marks_rules.h). The walk holds one
+// later bar at a time (with a slur over the first bar's bar line, also the
+// next bar up to its first timed object), up to kMaxBarLines lines or
+// kMaxBarBytes bytes; a longer bar goes out as it is.
 #pragma once
 
 #include <array>

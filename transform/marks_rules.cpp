@@ -185,8 +185,8 @@ void MarksOf(std::string_view dur, std::string& marks, std::string& without_stac
 bool GivesMarks(const FirstBarObject& object) { return !object.object.rest() && object.object.has_mark; }
 
 // The figure a later bar must repeat when the first bar gives no slurs:
-// without a mark the whole bar; else from the first note or chord with marks to the last one,
-// and one object more on each side where there is one.
+// without a mark the whole bar; else from the first note or chord with marks
+// to the last one, and one object more on each side where there is one.
 Span MarkedFigureOf(const std::vector<FirstBarObject>& objects) {
   const std::size_t n = objects.size();
   const auto first_marked = std::find_if(objects.begin(), objects.end(), GivesMarks);
@@ -236,7 +236,7 @@ const std::span<const NoteRule> kNoteRules = kNoteRuleTable;
 BarReader::BarReader(const Head& head, const MarksVariantDescription& variant) {
   FirstBar& first = first_;
   reader_.StartBar();
-  for (std::size_t i = head.start; i < head.first_bar_end(); ++i) {
+  for (std::size_t i = head.start; i + 1 < head.lines.size(); ++i) {  // the closing bar line aside
     const ClipLine line(head.lines[i]);
     if (!IsNoteLike(line.kind)) {
       const OtherLine other = reader_.ReadOtherLine(line);

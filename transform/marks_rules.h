@@ -1,11 +1,7 @@
-// The rules of Copy Marks from First Bar and Copy Marks and Slurs from First
-// Bar, in the manner of a linter's registry of checks: each rule the README
-// names is one entry of a table, under the README's name, with the outcome
-// of a bar it keeps and through that the report's words. The bars as the
-// rules see them are read here too (BarReader), and Decide gives the plan of
-// a later bar: what became of it, and what each of its notes takes. The
-// walk (marks.cpp) reads the bars, writes each bar's plan and counts its
-// outcome.
+// The rules of Copy Marks and Copy Marks and Slurs, as a linter's registry of
+// checks: each rule the README names is one entry, under that name, with the
+// outcome of a bar it keeps and through that the report's words. BarReader
+// reads the bars as the rules see them, and Decide gives a later bar's plan.
 //
 // To add a rule: one entry in its table in marks_rules.cpp (a new outcome
 // also takes its row in kOutcomes, which the compiler checks), one row of

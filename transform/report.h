@@ -1,12 +1,8 @@
 // What Copy Marks and Copy Marks and Slurs tell the user when a run changes
 // nothing: one line that names the tool and why, the later bars counted in
-// the order of their outcomes.
-//
-//   Copy Marks from First Bar: nothing to copy. The first bar has no marks.
-//   Copy Marks from First Bar: nothing to copy. Of 6 later bars, 3 have marks
-//       of their own, 2 another rhythm, 1 another tie.
-//   Copy Marks and Slurs from First Bar: nothing to copy. The first bar is
-//       shorter than the bars after it: select from a bar line.
+// the order of their outcomes ("Copy Marks from First Bar: nothing to copy.
+// Of 6 later bars, 3 have marks of their own, 2 another rhythm, 1 another
+// tie.").
 #pragma once
 
 #include <string>

@@ -18,12 +18,6 @@ const Tool* FindTool(Holds&& holds) {
   return found == std::end(kTools) ? nullptr : found;
 }
 
-bool SameInAnyCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // An argument in a one-line message: a control character in it (a line end)
 // shows as "?".
 std::string Quoted(std::string_view argument) {

@@ -1,13 +1,9 @@
-// The three tools a program offers, the options that choose one, and the
-// run of the one chosen. The filter, the launcher and the editor all read
-// their options here, and each tool's title, option, name and variant of
-// Copy Marks stand in one table, kTools.
-//
-// No option chooses Copy Articulation from First Bar. A tool's option
-// chooses that tool, or a later one whose option comes too; --copy=NAME
-// chooses the tool of that name, the name in any case. An option repeated is
-// the same option; two that ask for different tools are refused, and so is,
-// but by the editor, an argument that is none of these.
+// The three tools a program offers, the options that choose one, and the run
+// of the one chosen; each tool's title, option, name and variant of Copy
+// Marks stand in one table, kTools. No option chooses Copy Articulation; a
+// tool's option chooses that tool or a later one whose option comes too;
+// --copy=NAME the tool of that name, in any case. Two options that ask for
+// different tools are refused, and so is, but by the editor, any other.
 #pragma once
 
 #include <optional>

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckFates(
       input, out, fates,
       [&](std::string_view before, std::string_view after, std::size_t at) {
-        const ObjectKind kind = KindOf(GetObjectType(before));
+        const ObjectKind kind = ClipLine(before).kind;
         Check(GetObjectType(after) == GetObjectType(before), "a changed line keeps its type", at);
         Check(kind == ObjectKind::kNote || kind == ObjectKind::kChord || kind == ObjectKind::kRest,
               "only notes, chords and rests change", at);
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       },
       [&](std::string_view line, std::size_t at) {
         Check(at > closing, "nothing is inserted into the first bar", at);
-        Check(!IsNoteLike(KindOf(GetObjectType(line))), "no note, chord, rest or rest chord is inserted", at);
+        Check(!IsNoteLike(ClipLine(line).kind), "no note, chord, rest or rest chord is inserted", at);
         Check(std::find(first_bar_begin, first_bar_end, std::string(line)) != first_bar_end,
               "an inserted line is a first-bar line", at);
       });

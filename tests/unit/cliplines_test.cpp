@@ -122,7 +122,6 @@ TEST(ClipLine, KindOfEveryLine) {
   for (const auto& c : cases) {
     const ClipLine line(c.line);
     EXPECT_EQ(line.kind, c.kind) << c.line;
-    EXPECT_EQ(line.kind, KindOf(GetObjectType(c.line))) << c.line;
     EXPECT_EQ(line.type(), GetObjectType(c.line)) << c.line;
     EXPECT_EQ(line.fields(), 1 + GetObjectType(c.line).size()) << c.line;
   }
