@@ -8,12 +8,12 @@ given); LINES are the clip sizes of the times and the memory (1 and 4
 million unless given).
 
 ratios: BrevantApply in its three modes (and the build given with --before,
-in the same rounds) divided by cat, through a pipe to a reader, on clips of
-about a million lines: in each of 15 rounds every program runs once, each
-right after a run of cat, which gives its ratio, and the median of the 15
-ratios is taken; each variant's ratio is also divided by the default's of
-the same round. Next to them, cat of the default's own result: its bytes,
-copied, which is as fast as the default can go.
+in the same rounds) divided by the floor (bench/floor_filter.c, the least a
+line filter does), through a pipe to a reader, on clips of about a million
+lines: in each of 15 rounds every program runs once, each right after a run
+of the floor, which gives its ratio, and the median of the 15 ratios is
+taken; each variant's ratio is also divided by the default's of the same
+round. Next to them, cat of the default's own result: its bytes, copied.
 times: the best of 21 runs of each tool, taking turns, to /dev/null and to a
 reader. memory: peak resident memory.
 
@@ -35,8 +35,11 @@ first bar, then one later note and nothing but text lines after it, with no
 bar line, which every mode passes on as they are, and which Copy Marks holds
 only up to its fixed size; peak memory is taken on it too.
 
-instructions: callgrind's instruction counts per line of a 400,000-line clip
-of each kind, in the three modes (valgrind must be installed).
+instructions: callgrind's instruction counts per line of a 200,000-line clip
+of each kind, in the three modes, next to the floor: bench/floor_filter.c,
+the least a line filter does (block reads, each line end found with memchr,
+each line copied with CR LF into a block written whole), built with cc
+(valgrind must be installed).
 Prints Markdown tables.
 """
 import argparse, os, resource, statistics, subprocess, sys, tempfile, time
@@ -138,28 +141,30 @@ def synthetic(later_bar):
 CLIPS = [(kind, synthetic(bar)) for kind, bar in LATER_BARS.items()] + [
     ("real bars (waltz and piano)", make_real_bars), ("plain text lines (one endless bar)", make_endless_bar)]
 
-def paired_ratios(cmds, clip, rounds=15):
-    """Each command's wall time through a pipe divided by that of cat run
-    right before it: a list of rounds, each with one ratio a command."""
-    for cmd in [["/bin/cat"]] + cmds:
+def paired_ratios(cmds, clip, reference, rounds=15):
+    """Each command's wall time through a pipe divided by that of the
+    reference run right before it: a list of rounds, each with one ratio a
+    command."""
+    for cmd in [reference] + cmds:
         run_once(cmd, clip, True)  # page cache and program warm
     ratios = []
     for _ in range(rounds):
         ratios.append([])
         for cmd in cmds:
-            cat = run_once(["/bin/cat"], clip, True)[0]
-            ratios[-1].append(run_once(cmd, clip, True)[0] / cat)
+            base = run_once(reference, clip, True)[0]
+            ratios[-1].append(run_once(cmd, clip, True)[0] / base)
     return ratios
 
 def median_ratio(rounds, i, j=None):
-    """The median over the rounds of command i's ratio to cat, or divided by
-    command j's of the same round."""
+    """The median over the rounds of command i's ratio to the reference, or
+    divided by command j's of the same round."""
     return statistics.median(r[i] / (r[j] if j is not None else 1) for r in rounds)
 
 def print_ratios(apply, before, work):
+    floor = [floor_filter(work)]
     programs = [("BrevantApply", apply)] + ([("before", before)] if before else [])
     modes = [("", []), (" --keep-rhythm", ["--keep-rhythm"]), (" --slurs", ["--slurs"])]
-    heads = ["cat of the result ÷ cat"] + [f"{name}{mode} ÷ cat" for name, _ in programs for mode, _ in modes] + [
+    heads = ["cat of the result ÷ floor"] + [f"{name}{mode} ÷ floor" for name, _ in programs for mode, _ in modes] + [
         "--keep-rhythm ÷ default", "--slurs ÷ default"]
     print("| clip | lines | clip MB | result MB | " + " | ".join(heads) + " |")
     print("|---|---:|---:|---:|" + "---:|" * len(heads))
@@ -172,7 +177,7 @@ def print_ratios(apply, before, work):
             lines = f.read().count(b"\n")
         # Command 0 is cat of the result, then each program in each mode.
         rounds = paired_ratios([["/bin/cat", result]] + [[program] + options for _, program in programs
-                                                          for _, options in modes], clip)
+                                                          for _, options in modes], clip, floor)
         got = [median_ratio(rounds, i) for i in range(1 + len(programs) * len(modes))]
         got += [median_ratio(rounds, 2, 1), median_ratio(rounds, 3, 1)]
         print(f"| {kind} | {lines:,} | {os.path.getsize(clip) / 1e6:.1f} | {os.path.getsize(result) / 1e6:.1f} | "
@@ -213,11 +218,19 @@ def instructions(cmd, clip, work):
                              stdout=stdout, stderr=subprocess.PIPE, check=True).stderr.decode()
     return int(log.split("Collected :")[1].split()[0])
 
+def floor_filter(work):
+    """The least a line filter does (bench/floor_filter.c), built here."""
+    floor = os.path.join(work, "floor_filter")
+    subprocess.run(["cc", "-O2", "-o", floor, os.path.join(REPO, "bench", "floor_filter.c")], check=True)
+    return floor
+
 def print_instructions(apply, before, work):
-    lines = 400_000
+    lines = 200_000
+    floor = floor_filter(work)
     programs = [("", apply)] + ([(", before", before)] if before else [])
     modes = [("default", []), ("--keep-rhythm", ["--keep-rhythm"]), ("--slurs", ["--slurs"])]
-    heads = [f"{mode}{name}" for name, _ in programs for mode, _ in modes]
+    heads = ["floor"] + [f"{mode}{name}" for name, _ in programs for mode, _ in modes]
+    heads += [f"{mode} ÷ floor" for mode, _ in modes]
     print(f"| clip, {lines:,} lines | " + " | ".join(heads) + " |")
     print("|---|" + "---:|" * len(heads))
     for kind, make in CLIPS:
@@ -225,8 +238,11 @@ def print_instructions(apply, before, work):
         make(clip, lines)
         with open(clip, "rb") as f:
             count = f.read().count(b"\n")
+        base = instructions([floor], clip, work) / count
         got = [instructions([program] + options, clip, work) / count for _, program in programs for _, options in modes]
-        print(f"| {kind} | " + " | ".join(f"{n:.0f}" for n in got) + " |")
+        ratios = [n / base for n in got[:len(modes)]]
+        print(f"| {kind} | {base:.0f} | " + " | ".join(f"{n:.0f}" for n in got) + " | " +
+              " | ".join(f"{r:.2f}" for r in ratios) + " |")
 
 def main():
     parser = argparse.ArgumentParser(description="BrevantApply next to cat")

@@ -134,8 +134,8 @@ void Walk::Take(const ClipLine& line) {
       DecidePending({});
     }
     if (!current_->Holds(0, 0, line.text)) return Overflow(line);
+    return Hold(line);
   }
-  if (!closes) return Hold(line);
   current_->closing.assign(line.text);
   current_->has_closing = true;
   Complete(line.kind);

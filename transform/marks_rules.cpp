@@ -116,7 +116,9 @@ constexpr BarRule kBarRuleTable[] = {
 
 constexpr NoteRule kNoteRuleTable[] = {
     {"a rest", OutcomeOf(BarOutcome::kNothingToTake),
-     [](const FirstBar&, const LaterBar&, const TimedObject& note) { return note.rest() ? Leaves::kNothing : Leaves::kAll; }},
+     [](const FirstBar&, const LaterBar&, const TimedObject& note) {
+       return note.rest() ? Leaves::kNothing : Leaves::kAll;
+     }},
     {"a note tied into", OutcomeOf(BarOutcome::kNothingToTake),
      [](const FirstBar&, const LaterBar&, const TimedObject& note) {
        return note.tied_into ? Leaves::kNothing : Leaves::kAll;
@@ -234,30 +236,29 @@ const std::span<const SlurRule> kSlurRules = kSlurRuleTable;
 const std::span<const NoteRule> kNoteRules = kNoteRuleTable;
 
 BarReader::BarReader(const Head& head, const MarksVariantDescription& variant) {
-  FirstBar& first = first_;
   reader_.StartBar();
   for (std::size_t i = head.start; i + 1 < head.lines.size(); ++i) {  // the closing bar line aside
     const ClipLine line(head.lines[i]);
     if (!IsNoteLike(line.kind)) {
       const OtherLine other = reader_.ReadOtherLine(line);
-      first.pedal = first.pedal || (other.pedal_mark && other.pedal_down);
+      first_.pedal = first_.pedal || (other.pedal_mark && other.pedal_down);
       continue;
     }
-    FirstBarObject& object = first.objects.emplace_back();
+    FirstBarObject& object = first_.objects.emplace_back();
     reader_.ReadTimed(line, object.object);
     MarksOf(object.object.dur, object.marks, object.marks_without_staccato);
   }
-  first.readable = reader_.readable();
-  first.length = reader_.onset();
-  std::vector<FirstBarObject>& objects = first.objects;
+  first_.readable = reader_.readable();
+  first_.length = reader_.onset();
+  std::vector<FirstBarObject>& objects = first_.objects;
   for (std::size_t i = 0; i + 1 < objects.size(); ++i) {
     objects[i].same_pitches_as_next = SamePitches(objects[i].object, objects[i + 1].object).value_or(false);
   }
-  first.gives_marks = std::any_of(objects.begin(), objects.end(), GivesMarks);
+  first_.gives_marks = std::any_of(objects.begin(), objects.end(), GivesMarks);
   // With slurs the whole bar is the figure.
-  first.figure = variant.slurs ? Span{0, objects.size(), true} : MarkedFigureOf(objects);
-  if (variant.slurs) first.slurs = SlursOf(objects);
-  first.slur_onward = !objects.empty() && objects.back().object.slurred;
+  first_.figure = variant.slurs ? Span{0, objects.size(), true} : MarkedFigureOf(objects);
+  if (variant.slurs) first_.slurs = SlursOf(objects);
+  first_.slur_onward = !objects.empty() && objects.back().object.slurred;
 }
 
 void BarReader::StartBar(LaterBar& bar) {

@@ -22,28 +22,31 @@
 
 namespace brevant::copy_marks {
 
-// How the report names the later bars of one outcome: its verb, then the
-// rest, for one bar and for more ("3 have marks of their own"). `counted`:
-// the bar counts among the later bars of "Of N later bars".
+// An outcome of a later bar: whether the bar counts among the later bars of
+// "Of N later bars", and how the report names the bars of the outcome: its
+// verb, then the rest, for one bar and for more ("3 have marks of their
+// own").
 struct Outcome {
   BarOutcome id;
+  bool counted;
   std::string_view verb_one, verb_more, one, more;
-  bool counted = true;
 };
 
 inline constexpr Outcome kOutcomes[] = {
-    {BarOutcome::kTookMarks, "takes", "take", "the marks", "the marks"},
-    {BarOutcome::kWritersBar, "has", "have", "marks of its own", "marks of their own"},
-    {BarOutcome::kOtherLength, "has", "have", "another length", "another length"},
-    {BarOutcome::kOtherRhythm, "has", "have", "another rhythm", "another rhythm"},
-    {BarOutcome::kOtherTie, "has", "have", "another tie", "another tie"},
-    {BarOutcome::kOtherSecondVoice, "has", "have", "another second voice", "another second voice"},
-    {BarOutcome::kSlurDoesNotFit, "does", "do", "not fit the first bar's slurs", "not fit the first bar's slurs"},
-    {BarOutcome::kUnderPedal, "lies", "lie", "under the pedal, where no staccato goes",
+    {BarOutcome::kTookMarks, true, "takes", "take", "the marks", "the marks"},
+    {BarOutcome::kWritersBar, true, "has", "have", "marks of its own", "marks of their own"},
+    {BarOutcome::kOtherLength, true, "has", "have", "another length", "another length"},
+    {BarOutcome::kOtherRhythm, true, "has", "have", "another rhythm", "another rhythm"},
+    {BarOutcome::kOtherTie, true, "has", "have", "another tie", "another tie"},
+    {BarOutcome::kOtherSecondVoice, true, "has", "have", "another second voice", "another second voice"},
+    {BarOutcome::kSlurDoesNotFit, true, "does", "do", "not fit the first bar's slurs",
+     "not fit the first bar's slurs"},
+    {BarOutcome::kUnderPedal, true, "lies", "lie", "under the pedal, where no staccato goes",
      "under the pedal, where no staccato goes"},
-    {BarOutcome::kNothingToTake, "holds", "hold", "tied notes where the marks go", "tied notes where the marks go"},
-    {BarOutcome::kTooLong, "is", "are", "too long to read", "too long to read"},
-    {BarOutcome::kNoTimedObjects, "holds", "hold", "no note", "no notes", false},
+    {BarOutcome::kNothingToTake, true, "holds", "hold", "tied notes where the marks go",
+     "tied notes where the marks go"},
+    {BarOutcome::kTooLong, true, "is", "are", "too long to read", "too long to read"},
+    {BarOutcome::kNoTimedObjects, false, "holds", "hold", "no note", "no notes"},
 };
 constexpr bool EveryOutcomeHasItsRow() {
   if (std::size(kOutcomes) != kBarOutcomes) return false;

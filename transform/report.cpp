@@ -1,5 +1,8 @@
 #include "report.h"
 
+#include <iterator>
+#include <numeric>
+
 #include "marks_rules.h"
 
 namespace brevant {
@@ -13,8 +16,9 @@ using copy_marks::Outcome;
 // one bar, "The bar after it has another rhythm." A verb the item before has
 // already said is left out.
 std::string Counts(const MarksTally& tally) {
-  std::size_t bars = 0;
-  for (const Outcome& outcome : kOutcomes) bars += outcome.counted ? tally.of(outcome.id) : 0;
+  const std::size_t bars =
+      std::accumulate(std::begin(kOutcomes), std::end(kOutcomes), std::size_t{0},
+                      [&](std::size_t sum, const Outcome& o) { return sum + (o.counted ? tally.of(o.id) : 0); });
   if (bars == 0) return "No bar with notes follows the first bar: select the bars that should take its marks too.";
   std::string text = bars == 1 ? "The bar after it" : "Of " + std::to_string(bars) + " later bars";
   const Outcome* before = nullptr;
