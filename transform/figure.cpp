@@ -21,9 +21,8 @@ bool TokenAt(std::string_view line, std::size_t at, const char (&word)[N]) {
          (line.size() == at + n || line[at + n] == ',' || line[at + n] == '|');
 }
 
-// The kind of the token at `at` in `line`, and the ticks of a note value,
-// with where it ends; the tokens of the rhythm are told by their letters
-// without a search for their end.
+// The kind of the token at `at` in `line`, the ticks of a note value, and
+// where it ends; rhythm is told by its letters without a search.
 TokenKind TokenFrom(std::string_view line, std::size_t& at, std::uint32_t& ticks) {
   const auto is = [&](const auto& word, TokenKind kind, std::uint32_t of = 0) {
     if (!TokenAt(line, at, word)) return false;
@@ -102,9 +101,8 @@ bool IsAccidental(char c) { return c == '#' || c == 'b' || c == 'n' || c == 'x' 
 // Positions on a staff are small: a longer number is no position.
 constexpr std::size_t kMostDigits = 6;
 
-// What a "Pos" or "Pos2" value holds besides its positions: where it ends
-// (at the next "|" or the end of the line), whether every position can be
-// read, and whether one is tied onward ("^" anywhere).
+// Of a "Pos" or "Pos2" value: where it ends (the next "|" or the line's
+// end), whether every position can be read, one is tied onward ("^").
 struct PositionsRead {
   std::size_t end;
   bool readable = true, tied = false;

@@ -12,10 +12,9 @@ using namespace copy_marks;
 
 namespace {
 
-// The new "Dur" value of a note that takes marks: its own rhythm tokens as
-// they stand, but empty ones, then the marks it is given, then "Slur" when a
-// slur goes on from it. A note of a bar that takes marks has no marks or
-// slur of its own: its tokens are its rhythm.
+// The new "Dur" value of a note that takes marks (which has none of its
+// own): its tokens as they stand, but empty ones, then the marks it is
+// given, then "Slur" when a slur goes on from it.
 void AppendDur(std::string& out, std::string_view own, const Given& given) {
   bool first = true;
   const auto put = [&](std::string_view tokens) {
@@ -29,9 +28,8 @@ void AppendDur(std::string& out, std::string_view own, const Given& given) {
   if (given.slur) put("Slur");
 }
 
-// A later bar, held as its lines until it is decided, and its closing line
-// apart. Its text never grows past kMaxBarBytes, so room for that is asked
-// for once and the views of its objects stay where they are.
+// A later bar, held until it is decided, its closing line apart. Its text
+// never grows past kMaxBarBytes, room asked for once: its views stay put.
 struct HeldBar {
   struct Line {
     std::uint32_t begin, size;  // in text

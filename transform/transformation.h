@@ -69,10 +69,8 @@ std::string KnownOptions();
 // and `last` (" or ", " and ") before the last one.
 std::string ListOf(const std::vector<std::string>& items, std::string_view last);
 
-// What a run of a tool did with a clip: whether it walked (false: the first
-// bar has no closing bar line, "Not enough bars."), and with Copy Marks or
-// Copy Marks and Slurs, which tell why a run changed nothing, what became of
-// the later bars.
+// What a run of a tool did: whether it walked (not on "Not enough bars."),
+// and with Copy Marks, which tells why it changed nothing, its tally.
 struct ToolRun {
   bool walked = false;
   std::optional<MarksTally> tally;
@@ -80,8 +78,7 @@ struct ToolRun {
   std::optional<std::string> WhyNothingChanged() const;
 };
 
-// Runs `transformation` over a stream of lines (see CopyArticulation and
-// CopyMarks).
+// Runs `transformation` over a stream of lines.
 ToolRun Transform(Transformation transformation, LineSource& in, LineSink& out);
 
 }  // namespace brevant
