@@ -28,8 +28,8 @@ void AppendDur(std::string& out, std::string_view own, const Given& given) {
   if (given.slur) put("Slur");
 }
 
-// A later bar, held until it is decided, its closing line apart. Its text
-// never grows past kMaxBarBytes, room asked for once: its views stay put.
+// A later bar, held until it is decided, its closing line apart. When its
+// text moves as it grows, the views of its objects move with it.
 struct HeldBar {
   struct Line {
     std::uint32_t begin, size;  // in text
@@ -37,8 +37,22 @@ struct HeldBar {
   };
   static constexpr std::uint32_t kNoObject = UINT32_MAX;
 
-  HeldBar() { text.reserve(kMaxBarBytes); }
   std::string_view LineOf(const Line& line) const { return {text.data() + line.begin, line.size}; }
+  // Holds `line`'s text, and returns where it now stands.
+  std::string_view Append(std::string_view line) {
+    const auto before = reinterpret_cast<std::uintptr_t>(text.data()), end = before + text.size();
+    const std::size_t begin = text.size();
+    text.append(line);
+    if (reinterpret_cast<std::uintptr_t>(text.data()) != before) {
+      for (TimedObject& object : bar.objects) {
+        for (std::string_view* view : {&object.dur, &object.pos, &object.pos2}) {
+          const auto at = reinterpret_cast<std::uintptr_t>(view->data());
+          if (at >= before && at <= end) *view = {text.data() + (at - before), view->size()};
+        }
+      }
+    }
+    return {text.data() + begin, line.size()};
+  }
   bool Holds(std::size_t more_lines, std::size_t more_bytes, std::string_view line) const {
     return lines.size() + more_lines < kMaxBarLines && text.size() + more_bytes + line.size() <= kMaxBarBytes;
   }
@@ -142,10 +156,9 @@ void Walk::Take(const ClipLine& line) {
 void Walk::Hold(const ClipLine& line) {
   HeldBar& held = *current_;
   const auto begin = static_cast<std::uint32_t>(held.text.size());
-  held.text.append(line.text);
-  // Its type is read already; its timed object's views are of the copy.
+  // Its kind is read already; its timed object's views are of the copy.
   ClipLine kept = line;
-  kept.text = held.LineOf({begin, static_cast<std::uint32_t>(line.text.size()), 0});
+  kept.text = held.Append(line.text);
   const bool timed = IsNoteLike(line.kind);
   held.lines.push_back({begin, static_cast<std::uint32_t>(line.text.size()),
                         timed ? static_cast<std::uint32_t>(held.bar.objects.size()) : HeldBar::kNoObject});
