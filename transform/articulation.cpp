@@ -11,11 +11,10 @@ namespace brevant {
 
 namespace {
 
-// The positions a note or chord target keeps: its "Pos" value, the text
-// after the first "Pos:" anywhere in it (none when there is none), and the
-// value of its first "Pos2" field, its second voice. Both in one pass over
-// the line's fields, from one "P" to the next; past the "Pos" value, which
-// holds no field.
+// The positions a note or chord target keeps, its "Pos" value by the rule of
+// GetFieldValue and its "Pos2" (second voice) by that of FieldOf, read in
+// one pass from one "P" to the next; past the "Pos" value, which holds no
+// field.
 struct OwnPositions {
   explicit OwnPositions(const ClipLine& line) {
     const char* const begin = line.text.data();
@@ -63,8 +62,7 @@ struct PatternLine {
   std::size_t splice_at;  // npos when the line holds no "Pos"
   std::size_t resume_at;  // where the rest of the line follows the value
   std::size_t pos2_at = std::string::npos, pos2_size = 0;  // its first "Pos2" value
-  // Its first "Pos" is followed by the colon, so the splice changes no field
-  // but the value: the new line's "Pos2" is the pattern's.
+  // Its first "Pos" is followed by the colon: the splice changes no field.
   bool plain_pos = false;
 };
 
@@ -76,8 +74,7 @@ PatternLine::PatternLine(std::string_view line)
   }
   if (splice_at == std::string_view::npos) return;
   plain_pos = splice_at + 3 < line.size() && line[splice_at + 3] == ':';
-  // The cut starts just past "Pos" and its colon, and reaches as far as the
-  // pattern's own value, or the end of the line.
+  // The cut: from just past "Pos" and its colon, as far as its own value.
   splice_at = std::min(splice_at + 4, line.size());
   resume_at = std::min(splice_at + GetFieldValue("Pos", line, true).size(), line.size());
 }
@@ -87,12 +84,10 @@ bool PatternLine::Splice(const ClipLine& target, std::string& room, std::string_
   const OwnPositions own(target);
   const bool has_pos2 = pos2_at != std::string::npos;
   if (own.pos.empty()) return false;
-  // A chord with a second voice faces one without: the second voice's notes
-  // would be lost or gained, so the target stays as it is.
+  // A second voice would be lost or gained: the target stays as it is.
   if (own.has_pos2 != has_pos2) return false;
-  // The new line in one piece: the pattern up to the value, the target's own
-  // value, the rest of the pattern, with the target's "Pos2" value in place
-  // of the pattern's where the splice changes no field but "Pos".
+  // The pattern up to the value, the target's own value, the rest of the
+  // pattern, with the target's "Pos2" value in place of the pattern's.
   const bool own_pos2 = plain_pos && has_pos2;
   const std::size_t tail = own_pos2 ? pos2_at : text.size();
   const std::size_t size = splice_at + own.pos.size() + (tail - resume_at) +
@@ -111,8 +106,8 @@ bool PatternLine::Splice(const ClipLine& target, std::string& room, std::string_
     line = std::string_view(room.data(), size);
     return true;
   }
-  // Where the pattern's first "Pos" is another one (that of a "Pos2", say),
-  // the splice may cut a "|Pos2:" or make one: then too the target stays.
+  // A pattern whose first "Pos" is another one (a "Pos2"'s, say) may cut a
+  // "|Pos2:" or make one: then too the target stays.
   room.resize(size);
   const std::optional<std::string_view> pos2 = FieldOf(room, "Pos2");
   if (pos2.has_value() != has_pos2) return false;
@@ -121,8 +116,7 @@ bool PatternLine::Splice(const ClipLine& target, std::string& room, std::string_
   return true;
 }
 
-// One later line held by the walk: a view of the line as it was read, or of
-// the text it becomes.
+// A later line held by the walk: a view of it as read, or of what it becomes.
 struct HeldLine {
   ClipLine line{std::string_view()};
   bool present = false;
@@ -153,8 +147,7 @@ class Walk {
     }
   }
 
-  // The pattern position counts from the first-bar start; it never passes
-  // the closing bar line, the last of the pattern's lines.
+  // From the first-bar start up to the closing bar line, the last.
   const std::vector<PatternLine> pattern_;
   LineSource& in_;
   LineSink& out_;

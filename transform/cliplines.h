@@ -19,10 +19,9 @@ namespace brevant {
 
 using ClipLineList = std::vector<std::string>;
 
-// Where `c` first stands in `text` from `from` on, or the end of `text`.
-// Object types, fields and tokens are a few characters long, and on them a
-// plain loop finds the end sooner than a library search, whose call costs
-// more than the search itself.
+// Where `c` first stands in `text` from `from` on, or the end of `text`, by
+// a plain loop: on a type or a token, a few characters long, sooner than a
+// library search, whose call costs more than the search itself.
 inline std::size_t FindOrEnd(std::string_view text, char c, std::size_t from = 0) {
   while (from < text.size() && text[from] != c) ++from;
   return from;
@@ -48,12 +47,10 @@ std::string_view GetObjectType(std::string_view line);
 std::string_view GetFieldValue(std::string_view name, std::string_view line, bool WholeValue);
 
 // The fields of an object line: after its object type every "|" opens a
-// field, its name running up to the first ":" in it and its value from that
-// colon up to the next "|" or the end of the line; a field without a colon
-// has no value. So a field is a name and its value between two "|", never a
-// piece of another field. `from` is where the fields begin: just past the
-// object type (1 + its size), or, to go on, the "|" of a field.
-// Calls `take(name, value)` with each field in turn while it returns true.
+// field, its name running up to its first ":" and its value from there up
+// to the next "|"; a field without a colon has no value. `from` is where the
+// fields begin, just past the object type, or the "|" of a field. Calls
+// `take(name, value)` with each field in turn while it returns true.
 template <class Take>
 void ForEachField(std::string_view line, std::size_t from, Take&& take) {
   for (std::size_t at = from; at < line.size();) {

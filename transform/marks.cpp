@@ -41,7 +41,6 @@ struct HeldBar {
   // Holds `line`'s text, and returns where it now stands.
   std::string_view Append(std::string_view line) {
     const auto before = reinterpret_cast<std::uintptr_t>(text.data()), end = before + text.size();
-    const std::size_t begin = text.size();
     text.append(line);
     if (reinterpret_cast<std::uintptr_t>(text.data()) != before) {
       for (TimedObject& object : bar.objects) {
@@ -51,7 +50,7 @@ struct HeldBar {
         }
       }
     }
-    return {text.data() + begin, line.size()};
+    return {text.data() + text.size() - line.size(), line.size()};
   }
   bool Holds(std::size_t more_lines, std::size_t more_bytes, std::string_view line) const {
     return lines.size() + more_lines < kMaxBarLines && text.size() + more_bytes + line.size() <= kMaxBarBytes;

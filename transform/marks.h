@@ -18,12 +18,10 @@ namespace brevant {
 enum class MarksVariant { kMarks, kMarksAndSlurs };
 
 // A variant: its title, what its report says of a first bar that gives
-// nothing to copy, and whether it gives the first bar's slurs too (and so
-// asks a later bar for the whole figure). The one place that tells the
-// variants apart.
+// nothing, and whether it gives the first bar's slurs (and so asks a later
+// bar for the whole figure): the one place that tells the variants apart.
 struct MarksVariantDescription {
-  std::string_view title;
-  std::string_view nothing_in_first_bar;
+  std::string_view title, nothing_in_first_bar;
   bool slurs;
 };
 inline constexpr MarksVariantDescription kMarksVariants[] = {
@@ -34,8 +32,7 @@ constexpr const MarksVariantDescription& DescriptionOf(MarksVariant variant) {
   return kMarksVariants[static_cast<std::size_t>(variant)];
 }
 
-// The most of later bars the walk holds to decide them; a bar with more lines
-// or more text goes out as it is.
+// The most of a later bar the walk holds; a longer bar goes out as it is.
 inline constexpr std::size_t kMaxBarLines = 4096;
 inline constexpr std::size_t kMaxBarBytes = std::size_t{1} << 20;
 

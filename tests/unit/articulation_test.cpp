@@ -91,6 +91,14 @@ const WalkCase kWalkCases[] = {
     // cut the second voice's key, or make one.
     {"PatternPosOnlyInPos2", {"h", "|Chord|A|Pos2:-3", "|Bar", "|Chord|Pos:1|Pos2:5", "e"}, kUnchanged},
     {"SpliceWouldMakeASecondVoice", {"h", "|Chord|Pos2x", "|Bar", "|Chord|Pos::5", "e"}, kUnchanged},
+    // A target's own "Pos" is what follows the first "Pos:" anywhere, in a
+    // longer name or another field's value too; its second voice is its
+    // first "Pos2" field.
+    {"TheTargetsOwnPositionsAsTheFieldsGiveThem",
+     {"h", "|Chord|Dur:4th|Pos:1|Pos2:3", "|Bar", "|Chord|Dur:8th|Pos2:aPos:1|Pos:2", "|Chord|Pos2:7|Pos:2,4",
+      "|Chord|Pos2:7|XPos:5|Pos:2,4", "e"},
+     {"h", "|Chord|Dur:4th|Pos:1|Pos2:3", "|Bar", "|Chord|Dur:4th|Pos:1|Pos2:aPos:1", "|Chord|Dur:4th|Pos:2,4|Pos2:7",
+      "|Chord|Dur:4th|Pos:5|Pos2:7", "e"}},
     // A rest chord is note-like: never inserted, never replaced.
     {"PatternRestChordIsNotInserted",
      {"h", "|RestChord|Dur:4th|Dur2:4th|Pos2:-3", "|Note|A|Pos:0", "|Bar", "|Note|Pos:5", "|Note|Pos:6", "e"},
