@@ -197,14 +197,7 @@ bool SameSecondVoice(const TimedObject& first, const TimedObject& later) {
 
 OtherLine ReadOther(const ClipLine& line) {
   OtherLine other;
-  const auto field = [&](std::string_view name) {
-    std::string_view found;
-    ForEachField(line.text, line.fields(), [&](std::string_view field_name, std::string_view value) {
-      if (field_name == name) found = value;
-      return field_name != name;
-    });
-    return found;
-  };
+  const auto field = [&](std::string_view name) { return FieldOf(line.text, name).value_or(std::string_view()); };
   const std::string_view type = line.type();
   if (type == "SustainPedal") {
     other.pedal_mark = true;

@@ -81,6 +81,15 @@ struct RuleCase {
 
 constexpr MarksVariant kMarks = MarksVariant::kMarks, kSlurs = MarksVariant::kMarksAndSlurs;
 
+// A first bar whose last slur goes on over its bar line; a later bar that
+// rises as it does, then the first line of the bar after it.
+const Lines kSlurOnward = {"|Note|Dur:4th|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Slur|Pos:2",
+                           "|Note|Dur:4th,Slur|Pos:3"};
+Lines RisingThen(std::string next) {
+  return {"|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
+          std::move(next)};
+}
+
 const RuleCase kRuleCases[] = {
     // The bar rules, in the order the report counts them.
     {"a bar you have marked is yours", kMarks, {"|Note|Dur:4th,Staccato|Pos:0", "|Note|Dur:4th,Accent|Pos:1"},
@@ -145,19 +154,10 @@ const RuleCase kRuleCases[] = {
     {"the shape under a slur", kSlurs,
      {"|Note|Dur:4th,Slur|Pos:0", "|Note|Dur:4th|Pos:1", "|Note|Dur:Half,Staccato|Pos:2"},
      {"|Note|Dur:4th|Pos:0", "|Chord|Dur:4th|Pos:1,3", "|Note|Dur:Half|Pos:2"}},
-    {"a slur over the bar line", kSlurs,
-     {"|Note|Dur:4th|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th,Slur|Pos:3"},
-     {"|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
-      "|Note|Dur:4th|Pos:7"}},
+    {"a slur over the bar line", kSlurs, kSlurOnward, RisingThen("|Note|Dur:4th|Pos:7")},
     // The next bar's first pitch cannot be read.
-    {"a slur over the bar line", kSlurs,
-     {"|Note|Dur:4th|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th,Slur|Pos:3"},
-     {"|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
-      "|Note|Dur:4th|Pos:a2"}},
-    {"a slur over the bar line", kSlurs,
-     {"|Note|Dur:4th|Pos:0", "|Note|Dur:4th,Staccato|Pos:1", "|Note|Dur:4th,Slur|Pos:2", "|Note|Dur:4th,Slur|Pos:3"},
-     {"|Note|Dur:4th|Pos:4", "|Note|Dur:4th|Pos:5", "|Note|Dur:4th|Pos:6", "|Note|Dur:4th|Pos:7", "|Bar",
-      "|Note|Dur:4th|Pos:2"},
+    {"a slur over the bar line", kSlurs, kSlurOnward, RisingThen("|Note|Dur:4th|Pos:a2")},
+    {"a slur over the bar line", kSlurs, kSlurOnward, RisingThen("|Note|Dur:4th|Pos:2"),
      0, Expect::kTakesMarks},
     // The first bar's slur over its bar line ends where the copied one
     // would start.
