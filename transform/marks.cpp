@@ -1,5 +1,6 @@
 #include "marks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,19 +14,20 @@ using namespace copy_marks;
 namespace {
 
 // The new "Dur" value of a note that takes marks (which has none of its
-// own): its tokens as they stand, but empty ones, then the marks it is
-// given, then "Slur" when a slur goes on from it.
-void AppendDur(std::string& out, std::string_view own, const Given& given) {
-  bool first = true;
+// own), written at `to`: its tokens as they stand, but empty ones, then the
+// marks it is given, then "Slur" when a slur goes on from it. Returns its
+// end; it is at most own.size() + given.marks.size() + 6 long.
+char* PutDur(char* to, std::string_view own, const Given& given) {
+  char* const begin = to;
   const auto put = [&](std::string_view tokens) {
     if (tokens.empty()) return;
-    if (!first) out += ',';
-    out += tokens;
-    first = false;
+    if (to != begin) *to++ = ',';
+    to = std::copy(tokens.begin(), tokens.end(), to);
   };
   ForEachToken(own, put);
   put(given.marks);
   if (given.slur) put("Slur");
+  return to;
 }
 
 // A later bar, held until it is decided, its closing line apart. When its
@@ -188,12 +190,11 @@ void Walk::Release(HeldBar& held, const NextStart& next) {
       continue;
     }
     const std::string_view dur = bar.objects[line.object].dur;
-    const auto dur_begin = static_cast<std::size_t>(dur.data() - text.data());
-    changed_.clear();
-    changed_.append(text.data(), dur_begin);
-    AppendDur(changed_, dur, given);
-    changed_.append(text.data() + dur_begin + dur.size(), text.size() - dur_begin - dur.size());
-    out_.Put(changed_, LineFate::kChanged);
+    const std::size_t most = text.size() + given.marks.size() + 6;
+    if (changed_.size() < most) changed_.resize(most);
+    char* to = std::copy(text.data(), dur.data(), changed_.data());
+    to = std::copy(dur.data() + dur.size(), text.data() + text.size(), PutDur(to, dur, given));
+    out_.Put({changed_.data(), static_cast<std::size_t>(to - changed_.data())}, LineFate::kChanged);
   }
   if (held.has_closing) out_.Put(held.closing, LineFate::kKept);
   ++tally_.bars[static_cast<std::size_t>(plan_.outcome)];

@@ -145,6 +145,7 @@ void TakeMarks(const FirstBar& first, const LaterBar& bar, Plan& plan) {
     const FirstBarObject& giving = first.objects[at];
     const std::size_t later = *bar.facing + at - first.figure.begin;
     const bool slur = InSlurRun(first, at);
+    if (giving.marks.empty() && !slur) continue;  // it gives nothing, whatever the rules leave
     const auto given = [&](Leaves left) {
       return left == Leaves::kAll            ? Given{giving.marks, slur}
              : left == Leaves::kAllButStaccato ? Given{giving.marks_without_staccato, slur}
