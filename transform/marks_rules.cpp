@@ -1,10 +1,27 @@
 #include "marks_rules.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace brevant::copy_marks {
 
 namespace {
+
+// The index of the first entry of `table` that passes `test`, or the
+// table's size; and `take` with every entry in turn. Each entry is asked by a
+// call the compiler sees through.
+template <const auto& table, class Test>
+std::size_t FirstPassing(Test&& test) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    std::size_t found = std::size(table);
+    (void)((test(table[I]) && (found = I, true)) || ...);
+    return found;
+  }(std::make_index_sequence<std::size(table)>());
+}
+template <const auto& table, class Take>
+void ForEachEntry(Take&& take) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) { (take(table[I]), ...); }(std::make_index_sequence<std::size(table)>());
+}
 
 // ---------------------------------------------------------------------------
 // What the rules read of the bars.
@@ -108,8 +125,8 @@ constexpr BarRule kBarRuleTable[] = {
     {"all slurs or nothing", OutcomeOf(BarOutcome::kSlurDoesNotFit),
      [](const FirstBar& first, const LaterBar& bar, const NextStart& next) {
        return std::any_of(first.slurs.begin(), first.slurs.end(), [&](const Slur& slur) {
-         return std::any_of(std::begin(kSlurRuleTable), std::end(kSlurRuleTable),
-                            [&](const SlurRule& rule) { return !rule.fits(first, slur, bar, next); });
+         return FirstPassing<kSlurRuleTable>([&](const SlurRule& rule) { return !rule.fits(first, slur, bar, next); }) !=
+                std::size(kSlurRuleTable);
        });
      }},
 };
@@ -152,15 +169,15 @@ void TakeMarks(const FirstBar& first, const LaterBar& bar, Plan& plan) {
                                                 : Given{};
     };
     Leaves left = Leaves::kAll;
-    for (const NoteRule& rule : kNoteRuleTable) {
+    ForEachEntry<kNoteRuleTable>([&](const NoteRule& rule) {
       const Leaves leaves = rule.leaves(first, bar, bar.objects[later]);
-      if (leaves <= left) continue;
+      if (leaves <= left) return;
       const Given before = given(left), after = given(leaves);
       if (before.marks.size() != after.marks.size() || before.slur != after.slur) {
         nothing = std::min(nothing, rule.outcome.id);
       }
       left = leaves;
-    }
+    });
     plan.given[later] = given(left);
     took = took || !plan.given[later].nothing();
   }
@@ -308,10 +325,10 @@ void Decide(const FirstBar& first, const LaterBar& bar, const NextStart& next, P
     plan.outcome = BarOutcome::kTooLong;
   } else if (bar.objects.empty()) {
     plan.outcome = BarOutcome::kNoTimedObjects;
-  } else if (const auto keeping = std::find_if(kBarRules.begin(), kBarRules.end(),
-                                               [&](const BarRule& rule) { return rule.keeps(first, bar, next); });
-             keeping != kBarRules.end()) {
-    plan.outcome = keeping->outcome.id;
+  } else if (const std::size_t keeping = FirstPassing<kBarRuleTable>(
+                 [&](const BarRule& rule) { return rule.keeps(first, bar, next); });
+             keeping != std::size(kBarRuleTable)) {
+    plan.outcome = kBarRuleTable[keeping].outcome.id;
   } else {
     TakeMarks(first, bar, plan);
   }
