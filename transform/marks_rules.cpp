@@ -47,11 +47,6 @@ std::optional<int> Step(const std::optional<int>& from, const std::optional<int>
   return (*to > *from) - (*to < *from);
 }
 
-bool InSlurRun(const FirstBar& first, std::size_t at) {
-  return std::any_of(first.slurs.begin(), first.slurs.end(),
-                     [&](const Slur& slur) { return slur.first <= at && at < slur.end; });
-}
-
 // A note or chord that holds a mark or "Slur".
 bool Marked(const TimedObject& object) { return !object.rest() && (object.has_mark || object.slurred); }
 
@@ -161,7 +156,7 @@ void TakeMarks(const FirstBar& first, const LaterBar& bar, Plan& plan) {
   for (std::size_t at = first.figure.begin; at < first.figure.end; ++at) {
     const FirstBarObject& giving = first.objects[at];
     const std::size_t later = *bar.facing + at - first.figure.begin;
-    const bool slur = InSlurRun(first, at);
+    const bool slur = giving.slur_goes_on;
     if (giving.marks.empty() && !slur) continue;  // it gives nothing, whatever the rules leave
     const auto given = [&](Leaves left) {
       return left == Leaves::kAll            ? Given{giving.marks, slur}
@@ -276,6 +271,9 @@ BarReader::BarReader(const Head& head, const MarksVariantDescription& variant) {
   // With slurs the whole bar is the figure.
   first_.figure = variant.slurs ? Span{0, objects.size(), true} : MarkedFigureOf(objects);
   if (variant.slurs) first_.slurs = SlursOf(objects);
+  for (const Slur& slur : first_.slurs) {
+    for (std::size_t i = slur.first; i < slur.end; ++i) objects[i].slur_goes_on = true;
+  }
   first_.slur_onward = !objects.empty() && objects.back().object.slurred;
 }
 

@@ -75,11 +75,12 @@ struct Slur {
 
 // A timed object of the first bar, with what the rules read of it: its
 // marks, joined by commas, and the same without staccato and staccatissimo;
-// whether it sounds the same pitches as the next one.
+// whether it sounds the same pitches as the next one; whether a slur it
+// gives goes on from it.
 struct FirstBarObject {
   TimedObject object;
   std::string marks, marks_without_staccato;
-  bool same_pitches_as_next = false;
+  bool same_pitches_as_next = false, slur_goes_on = false;
 };
 
 // The first bar, read once. The views of its objects are of the head.
