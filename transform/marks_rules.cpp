@@ -235,8 +235,10 @@ std::optional<std::size_t> FaceFigure(const FirstBar& first, const LaterBar& bar
   auto from = bar.objects.begin(), to = bar.objects.end();
   if (!span.whole) {
     const Place begin = first.at(span.begin).place, last = first.at(span.end - 1).place;
-    from = std::partition_point(from, to, [&](const TimedObject& object) { return object.place < begin; });
-    to = std::partition_point(from, to, [&](const TimedObject& object) { return !(last < object.place); });
+    while (from != to && from->place < begin) ++from;
+    auto end = from;
+    while (end != to && !(last < end->place)) ++end;
+    to = end;
   }
   if (static_cast<std::size_t>(to - from) != span.end - span.begin) return std::nullopt;
   return static_cast<std::size_t>(from - bar.objects.begin());
