@@ -8,8 +8,7 @@ namespace brevant::copy_marks {
 namespace {
 
 // The index of the first entry of `table` that passes `test`, or the
-// table's size; and `take` with every entry in turn. Each entry is asked by a
-// call the compiler sees through.
+// table's size. Each entry is asked in turn by a call the compiler sees.
 template <const auto& table, class Test>
 std::size_t FirstPassing(Test&& test) {
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -17,10 +16,6 @@ std::size_t FirstPassing(Test&& test) {
     (void)((test(table[I]) && (found = I, true)) || ...);
     return found;
   }(std::make_index_sequence<std::size(table)>());
-}
-template <const auto& table, class Take>
-void ForEachEntry(Take&& take) {
-  [&]<std::size_t... I>(std::index_sequence<I...>) { (take(table[I]), ...); }(std::make_index_sequence<std::size(table)>());
 }
 
 // ---------------------------------------------------------------------------
@@ -164,14 +159,15 @@ void TakeMarks(const FirstBar& first, const LaterBar& bar, Plan& plan) {
                                                 : Given{};
     };
     Leaves left = Leaves::kAll;
-    ForEachEntry<kNoteRuleTable>([&](const NoteRule& rule) {
+    FirstPassing<kNoteRuleTable>([&](const NoteRule& rule) {  // every entry, none passing
       const Leaves leaves = rule.leaves(first, bar, bar.objects[later]);
-      if (leaves <= left) return;
+      if (leaves <= left) return false;
       const Given before = given(left), after = given(leaves);
       if (before.marks.size() != after.marks.size() || before.slur != after.slur) {
         nothing = std::min(nothing, rule.outcome.id);
       }
       left = leaves;
+      return false;
     });
     plan.given[later] = given(left);
     took = took || !plan.given[later].nothing();
