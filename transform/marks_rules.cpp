@@ -152,7 +152,7 @@ void TakeMarks(const FirstBar& first, const LaterBar& bar, Plan& plan) {
     const FirstBarObject& giving = first.objects[at];
     const std::size_t later = *bar.facing + at - first.figure.begin;
     const bool slur = giving.slur_goes_on;
-    if (giving.marks.empty() && !slur) continue;  // it gives nothing, whatever the rules leave
+    if (giving.marks.empty() && !slur) continue;  // it gives nothing, whatever is left
     const auto given = [&](Leaves left) {
       return left == Leaves::kAll            ? Given{giving.marks, slur}
              : left == Leaves::kAllButStaccato ? Given{giving.marks_without_staccato, slur}
@@ -209,14 +209,15 @@ Span MarkedFigureOf(const std::vector<FirstBarObject>& objects) {
 }
 
 // The slurs of a bar's objects: each run of objects holding "Slur" ends on
-// the object after it, or past the bar line.
-std::vector<Slur> SlursOf(const std::vector<FirstBarObject>& objects) {
+// the object after it, or past the bar line; a slur goes on from each object
+// of a run.
+std::vector<Slur> SlursOf(std::vector<FirstBarObject>& objects) {
   std::vector<Slur> slurs;
   const std::size_t n = objects.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (!objects[i].object.slurred) continue;
     std::size_t end = i;
-    while (end < n && objects[end].object.slurred) ++end;
+    while (end < n && objects[end].object.slurred) objects[end++].slur_goes_on = true;
     slurs.push_back({i, end});
     i = end;
   }
@@ -269,9 +270,6 @@ BarReader::BarReader(const Head& head, const MarksVariantDescription& variant) {
   // With slurs the whole bar is the figure.
   first_.figure = variant.slurs ? Span{0, objects.size(), true} : MarkedFigureOf(objects);
   if (variant.slurs) first_.slurs = SlursOf(objects);
-  for (const Slur& slur : first_.slurs) {
-    for (std::size_t i = slur.first; i < slur.end; ++i) objects[i].slur_goes_on = true;
-  }
   first_.slur_onward = !objects.empty() && objects.back().object.slurred;
 }
 
