@@ -12,9 +12,9 @@ namespace {
 template <const auto& table, class Test>
 std::size_t FirstPassing(Test&& test) {
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    std::size_t found = std::size(table);
-    (void)((test(table[I]) && (found = I, true)) || ...);
-    return found;
+    std::size_t failed = 0;  // entries before the first that passes
+    (void)((!test(table[I]) && ++failed != 0) && ...);
+    return failed;
   }(std::make_index_sequence<std::size(table)>());
 }
 
