@@ -18,8 +18,7 @@ namespace {
 // or `end`. If so, `p` moves past it.
 template <std::size_t N>
 bool TokenAt(const char*& p, const char* end, const char (&word)[N]) {
-  constexpr std::size_t n = N - 1;
-  const std::size_t left = static_cast<std::size_t>(end - p);
+  const std::size_t n = N - 1, left = static_cast<std::size_t>(end - p);
   if (left < n || std::memcmp(p, word, n) != 0 || (left > n && p[n] != ',' && p[n] != '|')) return false;
   p += n;
   return true;
@@ -27,8 +26,10 @@ bool TokenAt(const char*& p, const char* end, const char (&word)[N]) {
 
 // Reads the "Dur" value at `p`: its duration, and whether it holds a mark
 // and "Slur". Returns where it ends. Rhythm is told by its letters without a
-// search; a token that is none of it, nor empty, is a mark.
-[[gnu::always_inline]] inline const char* ReadDuration(const char* p, const char* end, Duration& duration, bool& has_mark, bool& slurred) {
+// search; a token that is none of it, nor empty, is a mark. Every timed
+// object reads one, so it is put inline in both of Peek's calls.
+[[gnu::always_inline]] inline const char* ReadDuration(const char* p, const char* end, Duration& duration,
+                                                       bool& has_mark, bool& slurred) {
   duration = {};
   int note_values = 0;
   std::uint32_t ticks = 0;
@@ -82,7 +83,7 @@ bool TokenAt(const char*& p, const char* end, const char (&word)[N]) {
 bool IsAccidental(char c) { return c == '#' || c == 'b' || c == 'n' || c == 'x' || c == 'v'; }
 
 // Positions on a staff are small: a longer number is no position.
-constexpr std::ptrdiff_t kMostDigits = 6;
+constexpr std::size_t kMostDigits = 6;
 
 // Of a "Pos" or "Pos2" value: where it ends, whether every position can be
 // read, one is tied onward ("^").
@@ -104,11 +105,11 @@ PositionsRead ReadPositions(const char* p, const char* end, Take&& take) {
     const char* const digits = p;
     std::uint32_t number = 0;  // wraps only past kMostDigits digits, which are no position
     for (; p != end && *p >= '0' && *p <= '9'; ++p) number = number * 10 + (*p - '0');
-    const bool position = p != digits && p - digits <= kMostDigits;
+    const bool position = static_cast<std::size_t>(p - digits) - 1 < kMostDigits;  // 1 to kMostDigits digits
     bool tied = false;
-    for (; p != end && *p != ',' && *p != '|'; ++p) tied = tied || *p == '^';
-    read.tied = read.tied || tied;
-    read.readable = read.readable && position;
+    for (; p != end && *p != ',' && *p != '|'; ++p) tied |= *p == '^';
+    read.tied |= tied;
+    read.readable &= position;
     if (position) take(negative ? -static_cast<int>(number) : static_cast<int>(number), tied);
     if (p == end || *p == '|') return {p, read.readable, read.tied};
   }
@@ -154,7 +155,8 @@ bool IsMark(std::string_view token) {
   Duration duration;
   bool mark = false, slurred = false;
   const char* const end = token.data() + token.size();
-  return FindOrEnd(token, ',') == token.size() && ReadDuration(token.data(), end, duration, mark, slurred) == end && mark;
+  return FindOrEnd(token, ',') == token.size() && ReadDuration(token.data(), end, duration, mark, slurred) == end &&
+         mark;
 }
 
 bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
@@ -163,7 +165,7 @@ std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other
   if (!one.highest || !other.highest) return std::nullopt;
   // The same pitches have the same highest, and one position each is that.
   if (*one.highest != *other.highest) return false;
-  if (one.pos.find(',') == std::string_view::npos && other.pos.find(',') == std::string_view::npos) return true;
+  if (FindOrEnd(one.pos, ',') == one.pos.size() && FindOrEnd(other.pos, ',') == other.pos.size()) return true;
   bool same = true;
   ReadPositions(one.pos, [&](int number, bool) { same = same && HasNumber(other.pos, number); });
   ReadPositions(other.pos, [&](int number, bool) { same = same && HasNumber(one.pos, number); });
@@ -184,8 +186,16 @@ bool SameSecondVoice(const TimedObject& first, const TimedObject& later) {
 
 OtherLine ReadOther(const ClipLine& line) {
   OtherLine other;
-  const auto field = [&](std::string_view name) { return FieldOf(line.text, name).value_or(std::string_view()); };
   const std::string_view type = line.type();
+  // The value of the first field of that name, as FieldOf finds it, the type read once.
+  const auto field = [&](std::string_view name) {
+    std::string_view found;
+    ForEachField(line.text, 1 + type.size(), [&](std::string_view of, std::string_view value) {
+      if (of == name) found = value;
+      return of != name;
+    });
+    return found;
+  };
   if (type == "SustainPedal") {
     other.pedal_mark = true;
     other.pedal_down = field("Status") != "Released";
@@ -207,13 +217,10 @@ void ClipReader::StartBar() {
 const char* ClipReader::ReadPitches(const char* p, const char* end, TimedObject& object) const {
   // Ties by a position's number, whatever its accidental.
   int highest = INT_MIN;
-  bool tied_into = false;
-  const bool tied_before = !tied_.empty();
   const PositionsRead read = ReadPositions(p, end, [&](int number, bool) {
     highest = std::max(highest, number);
-    tied_into = tied_into || (tied_before && std::find(tied_.begin(), tied_.end(), number) != tied_.end());
+    for (const int tied : tied_) object.tied_into = object.tied_into || tied == number;
   });
-  object.tied_into = object.tied_into || tied_into;
   object.tied_onward = read.tied;
   object.highest = read.readable ? std::optional<int>(highest) : std::nullopt;
   return read.end;
@@ -281,12 +288,16 @@ void ClipReader::Advance(const TimedObject& object) {
     onset_ += object.duration.ticks;
     graces_ = 0;
   }
-  // What it ties onward.
+  // What it ties onward: one position that can be read is its highest.
   tied_.clear();
   const auto onward = [&](int number, bool tied) {
     if (tied) tied_.push_back(number);
   };
-  if (object.tied_onward) ReadPositions(object.pos, onward);
+  if (object.tied_onward && object.highest && FindOrEnd(object.pos, ',') == object.pos.size()) {
+    tied_.push_back(*object.highest);
+  } else if (object.tied_onward) {
+    ReadPositions(object.pos, onward);
+  }
   if (object.tied_on_in_pos2) ReadPositions(object.pos2, onward);
   slur_ = object.slurred;
 }
