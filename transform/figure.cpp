@@ -1,88 +1,72 @@
 #include "figure.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace brevant {
 
 namespace {
 
+// Each value is read by pointer from its first character up to `end`, its
+// line's end, and ends at the next "|" or there.
+
 // ---------------------------------------------------------------------------
 // The tokens of a "Dur" value.
 
-enum class TokenKind { kEmpty, kMark, kSlur, kNoteValue, kDotted, kDoubleDotted, kTriplet, kGrace };
-
-// Whether `word` stands in `line` at `at`, followed by what ends a token of
-// a value: a comma, a "|" or the end of the line.
+// Whether `word` stands at `p`, followed by what ends a token: a comma, a "|"
+// or `end`. If so, `p` moves past it.
 template <std::size_t N>
-bool TokenAt(std::string_view line, std::size_t at, const char (&word)[N]) {
-  constexpr std::size_t n = N - 1;
-  return line.size() - at >= n && std::memcmp(line.data() + at, word, n) == 0 &&
-         (line.size() == at + n || line[at + n] == ',' || line[at + n] == '|');
+bool TokenAt(const char*& p, const char* end, const char (&word)[N]) {
+  const std::size_t n = N - 1, left = static_cast<std::size_t>(end - p);
+  if (left < n || std::memcmp(p, word, n) != 0 || (left > n && p[n] != ',' && p[n] != '|')) return false;
+  p += n;
+  return true;
 }
 
-// The kind of the token at `at` in `line`, the ticks of a note value, and
-// where it ends; rhythm is told by its letters without a search.
-TokenKind TokenFrom(std::string_view line, std::size_t& at, std::uint32_t& ticks) {
-  const auto is = [&](const auto& word, TokenKind kind, std::uint32_t of = 0) {
-    if (!TokenAt(line, at, word)) return false;
-    at += sizeof(word) - 1;
-    ticks = kind == TokenKind::kNoteValue ? of : ticks;
-    return true;
-  };
-  if (at < line.size()) {
-    switch (line[at]) {
-      case '4': if (is("4th", TokenKind::kNoteValue, kWholeNoteTicks / 4)) return TokenKind::kNoteValue; break;
-      case '8': if (is("8th", TokenKind::kNoteValue, kWholeNoteTicks / 8)) return TokenKind::kNoteValue; break;
-      case '1': if (is("16th", TokenKind::kNoteValue, kWholeNoteTicks / 16)) return TokenKind::kNoteValue; break;
-      case '3': if (is("32nd", TokenKind::kNoteValue, kWholeNoteTicks / 32)) return TokenKind::kNoteValue; break;
-      case '6': if (is("64th", TokenKind::kNoteValue, kWholeNoteTicks / 64)) return TokenKind::kNoteValue; break;
-      case 'H': if (is("Half", TokenKind::kNoteValue, kWholeNoteTicks / 2)) return TokenKind::kNoteValue; break;
-      case 'W': if (is("Whole", TokenKind::kNoteValue, kWholeNoteTicks)) return TokenKind::kNoteValue; break;
-      case 'S': if (is("Slur", TokenKind::kSlur)) return TokenKind::kSlur; break;
-      case 'G': if (is("Grace", TokenKind::kGrace)) return TokenKind::kGrace; break;
-      case 'D':
-        if (is("Dotted", TokenKind::kDotted)) return TokenKind::kDotted;
-        if (is("DblDotted", TokenKind::kDoubleDotted)) return TokenKind::kDoubleDotted;
-        break;
-      case 'T':
-        if (is("Triplet", TokenKind::kTriplet) || is("Triplet=First", TokenKind::kTriplet) ||
-            is("Triplet=End", TokenKind::kTriplet)) {
-          return TokenKind::kTriplet;
-        }
-        break;
-      default: break;
-    }
-  }
-  const std::size_t begin = at;
-  while (at < line.size() && line[at] != ',' && line[at] != '|') ++at;
-  return at == begin ? TokenKind::kEmpty : TokenKind::kMark;
-}
-
-// Reads the "Dur" value that begins at `from` in `line` and ends at the next
-// "|": its duration, and whether it holds a mark and "Slur". Returns where
-// it ends.
-std::size_t ReadDuration(std::string_view line, std::size_t from, Duration& duration, bool& has_mark,
-                         bool& slurred) {
+// Reads the "Dur" value at `p`: its duration, and whether it holds a mark
+// and "Slur". Returns where it ends. Rhythm is told by its letters without a
+// search; a token that is none of it, nor empty, is a mark. Every timed
+// object reads one, so it is put inline in both of Peek's calls.
+[[gnu::always_inline]] inline const char* ReadDuration(const char* p, const char* end, Duration& duration,
+                                                       bool& has_mark, bool& slurred) {
   duration = {};
   int note_values = 0;
   std::uint32_t ticks = 0;
   bool dotted = false, double_dotted = false, triplet = false;
   has_mark = slurred = false;
-  std::size_t at = from;
-  for (;;) {
-    switch (TokenFrom(line, at, ticks)) {
-      case TokenKind::kNoteValue: ++note_values; break;
-      case TokenKind::kDotted: dotted = true; break;
-      case TokenKind::kDoubleDotted: double_dotted = true; break;
-      case TokenKind::kTriplet: triplet = true; break;
-      case TokenKind::kGrace: duration.grace = true; break;
-      case TokenKind::kSlur: slurred = true; break;
-      case TokenKind::kMark: has_mark = true; break;
-      case TokenKind::kEmpty: break;
+  const auto note = [&](const auto& word, std::uint32_t of) {
+    if (!TokenAt(p, end, word)) return;
+    ++note_values;
+    ticks = of;
+  };
+  for (;; ++p) {
+    const char* const token = p;
+    switch (p == end ? ',' : *p) {
+      case '4': note("4th", kWholeNoteTicks / 4); break;
+      case '8': note("8th", kWholeNoteTicks / 8); break;
+      case '1': note("16th", kWholeNoteTicks / 16); break;
+      case '3': note("32nd", kWholeNoteTicks / 32); break;
+      case '6': note("64th", kWholeNoteTicks / 64); break;
+      case 'H': note("Half", kWholeNoteTicks / 2); break;
+      case 'W': note("Whole", kWholeNoteTicks); break;
+      case 'S': slurred = TokenAt(p, end, "Slur") || slurred; break;
+      case 'G': duration.grace = TokenAt(p, end, "Grace") || duration.grace; break;
+      case 'D':
+        dotted = TokenAt(p, end, "Dotted") || dotted;
+        double_dotted = (p == token && TokenAt(p, end, "DblDotted")) || double_dotted;
+        break;
+      case 'T':
+        triplet = TokenAt(p, end, "Triplet") || TokenAt(p, end, "Triplet=First") || TokenAt(p, end, "Triplet=End") ||
+                  triplet;
+        break;
+      default: break;
     }
-    if (at == line.size() || line[at] == '|') break;
-    ++at;
+    if (p == token) {
+      while (p != end && *p != ',' && *p != '|') ++p;
+      has_mark = has_mark || p != token;
+    }
+    if (p == end || *p == '|') break;
   }
   duration.readable = note_values == 1 && !(dotted && double_dotted);
   // A 64th is 12 ticks, so each factor leaves a whole number.
@@ -90,7 +74,7 @@ std::size_t ReadDuration(std::string_view line, std::size_t from, Duration& dura
   if (double_dotted) ticks = ticks * 7 / 4;
   if (triplet) ticks = ticks * 2 / 3;
   duration.ticks = duration.readable && !duration.grace ? ticks : 0;
-  return at;
+  return p;
 }
 
 // ---------------------------------------------------------------------------
@@ -101,44 +85,43 @@ bool IsAccidental(char c) { return c == '#' || c == 'b' || c == 'n' || c == 'x' 
 // Positions on a staff are small: a longer number is no position.
 constexpr std::size_t kMostDigits = 6;
 
-// Of a "Pos" or "Pos2" value: where it ends (the next "|" or the line's
-// end), whether every position can be read, one is tied onward ("^").
+// Of a "Pos" or "Pos2" value: where it ends, whether every position can be
+// read, one is tied onward ("^").
 struct PositionsRead {
-  std::size_t end;
+  const char* end;
   bool readable = true, tied = false;
 };
 
-// Reads the positions of the value that begins at `from` in `line`: each an
-// optional accidental, an optional minus and the digits, then what follows
-// up to the next comma. Calls `take(number, tied)` with each that can be
-// read, `tied` when what follows its number holds "^".
+// Reads the positions of the value at `p`: each an optional accidental, an
+// optional minus and the digits, then what follows up to the next comma.
+// Calls `take(number, tied)` with each that can be read, `tied` when what
+// follows its number holds "^".
 template <class Take>
-PositionsRead ReadPositions(std::string_view line, std::size_t from, Take&& take) {
-  PositionsRead read{from};
-  std::size_t& at = read.end;
-  for (;;) {
-    if (at < line.size() && IsAccidental(line[at])) ++at;
-    const bool negative = at < line.size() && line[at] == '-';
-    if (negative) ++at;
-    const std::size_t digits = at;
-    int number = 0;
-    for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
-      if (at - digits < kMostDigits) number = number * 10 + (line[at] - '0');
-    }
-    const bool position = at != digits && at - digits <= kMostDigits;
+PositionsRead ReadPositions(const char* p, const char* end, Take&& take) {
+  for (PositionsRead read{p};; ++p) {
+    if (p != end && IsAccidental(*p)) ++p;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char* const digits = p;
+    std::uint32_t number = 0;  // wraps only past kMostDigits digits, which are no position
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) number = number * 10 + (*p - '0');
+    const bool position = static_cast<std::size_t>(p - digits) - 1 < kMostDigits;  // 1 to kMostDigits digits
     bool tied = false;
-    for (; at < line.size() && line[at] != ',' && line[at] != '|'; ++at) tied = tied || line[at] == '^';
-    read.tied = read.tied || tied;
-    read.readable = read.readable && position;
-    if (position) take(negative ? -number : number, tied);
-    if (at == line.size() || line[at] == '|') return read;
-    ++at;
+    for (; p != end && *p != ',' && *p != '|'; ++p) tied |= *p == '^';
+    read.tied |= tied;
+    read.readable &= position;
+    if (position) take(negative ? -static_cast<int>(number) : static_cast<int>(number), tied);
+    if (p == end || *p == '|') return {p, read.readable, read.tied};
   }
+}
+template <class Take>
+PositionsRead ReadPositions(std::string_view value, Take&& take) {
+  return ReadPositions(value.data(), value.data() + value.size(), take);
 }
 
 bool HasNumber(std::string_view pos, int number) {
   bool found = false;
-  ReadPositions(pos, 0, [&](int other, bool) { found = found || other == number; });
+  ReadPositions(pos, [&](int other, bool) { found = found || other == number; });
   return found;
 }
 
@@ -168,18 +151,24 @@ bool SpellsAnAccent(std::string_view text) {
 }  // namespace
 
 bool IsMark(std::string_view token) {
-  std::uint32_t ticks = 0;
-  std::size_t at = 0;
-  return TokenFrom(token, at, ticks) == TokenKind::kMark && at == token.size();
+  // A "Dur" value of that one token.
+  Duration duration;
+  bool mark = false, slurred = false;
+  const char* const end = token.data() + token.size();
+  return FindOrEnd(token, ',') == token.size() && ReadDuration(token.data(), end, duration, mark, slurred) == end &&
+         mark;
 }
 
 bool IsStaccato(std::string_view token) { return token == "Staccato" || token == "Staccatissimo"; }
 
 std::optional<bool> SamePitches(const TimedObject& one, const TimedObject& other) {
   if (!one.highest || !other.highest) return std::nullopt;
+  // The same pitches have the same highest, and one position each is that.
+  if (*one.highest != *other.highest) return false;
+  if (FindOrEnd(one.pos, ',') == one.pos.size() && FindOrEnd(other.pos, ',') == other.pos.size()) return true;
   bool same = true;
-  ReadPositions(one.pos, 0, [&](int number, bool) { same = same && HasNumber(other.pos, number); });
-  ReadPositions(other.pos, 0, [&](int number, bool) { same = same && HasNumber(one.pos, number); });
+  ReadPositions(one.pos, [&](int number, bool) { same = same && HasNumber(other.pos, number); });
+  ReadPositions(other.pos, [&](int number, bool) { same = same && HasNumber(one.pos, number); });
   return same;
 }
 
@@ -197,8 +186,16 @@ bool SameSecondVoice(const TimedObject& first, const TimedObject& later) {
 
 OtherLine ReadOther(const ClipLine& line) {
   OtherLine other;
-  const auto field = [&](std::string_view name) { return FieldOf(line.text, name).value_or(std::string_view()); };
   const std::string_view type = line.type();
+  // The value of the first field of that name, as FieldOf finds it, the type read once.
+  const auto field = [&](std::string_view name) {
+    std::string_view found;
+    ForEachField(line.text, 1 + type.size(), [&](std::string_view of, std::string_view value) {
+      if (of == name) found = value;
+      return of != name;
+    });
+    return found;
+  };
   if (type == "SustainPedal") {
     other.pedal_mark = true;
     other.pedal_down = field("Status") != "Released";
@@ -217,14 +214,15 @@ void ClipReader::StartBar() {
   readable_ = true;
 }
 
-std::size_t ClipReader::ReadPitches(std::string_view line, std::size_t from, TimedObject& object) const {
+const char* ClipReader::ReadPitches(const char* p, const char* end, TimedObject& object) const {
   // Ties by a position's number, whatever its accidental.
-  const PositionsRead read = ReadPositions(line, from, [&](int number, bool) {
-    object.highest = std::max(object.highest.value_or(number), number);
-    object.tied_into = object.tied_into || std::find(tied_.begin(), tied_.end(), number) != tied_.end();
+  int highest = INT_MIN;
+  const PositionsRead read = ReadPositions(p, end, [&](int number, bool) {
+    highest = std::max(highest, number);
+    for (const int tied : tied_) object.tied_into = object.tied_into || tied == number;
   });
   object.tied_onward = read.tied;
-  if (!read.readable) object.highest.reset();
+  object.highest = read.readable ? std::optional<int>(highest) : std::nullopt;
   return read.end;
 }
 
@@ -233,51 +231,49 @@ void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
   // a second voice) also the first "Dur2" and "Pos2", each read as the scan
   // of the line comes to it.
   const std::string_view text = line.text;
+  const char* const end = text.data() + text.size();
   const bool two_voices = line.kind == ObjectKind::kChord || line.kind == ObjectKind::kRestChord;
-  bool has_dur = false, has_pos = false, has_dur2 = false, has_pos2 = false;
+  bool dur = true, pos = true, dur2 = two_voices, pos2 = two_voices;  // still to be read
   object.kind = line.kind;
-  Duration first_voice;
   // Each "|" after the type opens a field, and the name of one that begins
   // with "Dur:" is "Dur".
-  const auto named = [&](std::size_t at, const auto& key) {
-    return text.size() - at > sizeof(key) - 1 && std::memcmp(text.data() + at + 1, key, sizeof(key) - 1) == 0;
+  const auto named = [&](const char* at, const auto& key) {
+    return static_cast<std::size_t>(end - at) > sizeof(key) - 1 && std::memcmp(at + 1, key, sizeof(key) - 1) == 0;
   };
-  for (std::size_t at = line.fields(); at < text.size() && (two_voices || !has_dur || !has_pos);) {
-    if (!has_dur && named(at, "Dur:")) {
-      has_dur = true;
-      const std::size_t value = at + 5;
-      at = ReadDuration(text, value, first_voice, object.has_mark, object.slurred);
-      object.dur = text.substr(value, at - value);
-    } else if (!has_pos && named(at, "Pos:")) {
-      has_pos = true;
-      const std::size_t value = at + 5;
-      at = ReadPitches(text, value, object);
-      object.pos = text.substr(value, at - value);
-    } else if (two_voices && !has_dur2 && named(at, "Dur2:")) {
-      has_dur2 = true;
+  const auto view = [](const char* from, const char* to) { return std::string_view(from, to - from); };
+  for (const char* at = text.data() + line.fields(); at != end && (dur || pos || dur2 || pos2);) {
+    if (dur && named(at, "Dur:")) {
+      dur = false;
+      const char* const value = at + 5;
+      at = ReadDuration(value, end, object.duration, object.has_mark, object.slurred);
+      object.dur = view(value, at);
+    } else if (pos && named(at, "Pos:")) {
+      pos = false;
+      const char* const value = at + 5;
+      at = ReadPitches(value, end, object);
+      object.pos = view(value, at);
+    } else if (dur2 && named(at, "Dur2:")) {
+      dur2 = false;
       bool unused = false;
       object.second_voice = true;
-      at = ReadDuration(text, at + 6, object.second, unused, unused);
-    } else if (two_voices && !has_pos2 && named(at, "Pos2:")) {
-      has_pos2 = true;
-      const std::size_t value = at + 6;
-      const PositionsRead read = ReadPositions(text, value, [](int, bool) {});
+      at = ReadDuration(at + 6, end, object.second, unused, unused);
+    } else if (pos2 && named(at, "Pos2:")) {
+      pos2 = false;
+      const char* const value = at + 6;
+      const PositionsRead read = ReadPositions(value, end, [](int, bool) {});
       at = read.end;
-      object.pos2 = text.substr(value, at - value);
+      object.pos2 = view(value, at);
       object.tied_on_in_pos2 = read.tied;
     } else {
-      at = SkipTo(text, '|', at + 1);
+      at = text.data() + SkipTo(text, '|', static_cast<std::size_t>(at - text.data()) + 1);
     }
   }
-  // Without a "Pos", no position can be read.
-  if (!has_pos) ReadPitches(std::string_view(), 0, object);
   // Two voices last as long as the shorter one, and cannot be read when
-  // either cannot.
-  object.duration = first_voice;
-  if (has_dur && has_dur2 && first_voice.readable) {
+  // either cannot (nor without a "Dur": `object` began unreadable).
+  if (object.second_voice && object.duration.readable) {
     object.duration = !object.second.readable ? Duration{}
-                      : object.second.ticks < first_voice.ticks ? object.second
-                                                                : first_voice;
+                      : object.second.ticks < object.duration.ticks ? object.second
+                                                                    : object.duration;
   }
   object.place = {onset_, object.duration.grace ? graces_ : UINT32_MAX};
 }
@@ -292,13 +288,17 @@ void ClipReader::Advance(const TimedObject& object) {
     onset_ += object.duration.ticks;
     graces_ = 0;
   }
-  // What it ties onward.
+  // What it ties onward: one position that can be read is its highest.
   tied_.clear();
   const auto onward = [&](int number, bool tied) {
     if (tied) tied_.push_back(number);
   };
-  if (object.tied_onward) ReadPositions(object.pos, 0, onward);
-  if (object.tied_on_in_pos2) ReadPositions(object.pos2, 0, onward);
+  if (object.tied_onward && object.highest && FindOrEnd(object.pos, ',') == object.pos.size()) {
+    tied_.push_back(*object.highest);
+  } else if (object.tied_onward) {
+    ReadPositions(object.pos, onward);
+  }
+  if (object.tied_on_in_pos2) ReadPositions(object.pos2, onward);
   slur_ = object.slurred;
 }
 

@@ -139,10 +139,9 @@ class ClipReader {
   bool pedal_down() const { return pedal_down_; }
 
  private:
-  // Reads the "Pos" value that begins at `from` in `line` and ends at the
-  // next "|" into `object`: its highest position, its ties onward and into.
-  // Returns where it ends.
-  std::size_t ReadPitches(std::string_view line, std::size_t from, TimedObject& object) const;
+  // Reads the "Pos" value at `p` in a line that ends at `end` into `object`:
+  // its highest position, its ties onward and into. Returns where it ends.
+  const char* ReadPitches(const char* p, const char* end, TimedObject& object) const;
 
   std::uint64_t onset_ = 0;
   std::uint32_t graces_ = 0;

@@ -34,6 +34,10 @@ TEST(ClipReader, ReadsHowLongATimedObjectLasts) {
       {"|Note|Dur:4th,Dotted,Triplet|Pos:0", "4th,Dotted,Triplet", true, false, 192},
       {"|Note|Dur:64th,DblDotted,Triplet|Pos:0", "64th,DblDotted,Triplet", true, false, 14},
       {"|Note|Dur:4th,Triplet,Triplet=End|Pos:0", "4th,Triplet,Triplet=End", true, false, 128},  // 2/3 once
+      // A mark of the same first letter leaves a rhythm token before it standing.
+      {"|Note|Dur:8th,Triplet,Triplet=Last|Pos:0", "8th,Triplet,Triplet=Last", true, false, 64},
+      {"|Note|Dur:4th,Dotted,Dim|Pos:0", "4th,Dotted,Dim", true, false, 288},
+      {"|Note|Dur:16th,Grace,Gliss|Pos:0", "16th,Grace,Gliss", true, true, 0},
       {"|Note|Dur:16th,Grace,Slur|Pos:0", "16th,Grace,Slur", true, true, 0},
       {"|Note|Dur:4th,,Tenuto|Pos:0", "4th,,Tenuto", true, false, 192},
       // Unreadable: no note value, two of them, both dots, another spelling.
@@ -77,6 +81,70 @@ TEST(ClipReader, ReadsHowLongATimedObjectLasts) {
       EXPECT_EQ(object.duration.ticks, c.ticks);
       EXPECT_EQ(reader.onset(), c.ticks);
     }
+  }
+}
+
+// Whether a "Dur" value holds a mark and "Slur", each rhythm token read once
+// however often it stands; only the first voice's value counts.
+TEST(ClipReader, ReadsTheMarksAndSlurOfADurValue) {
+  const struct {
+    std::string_view line;
+    bool has_mark, slurred;
+  } cases[] = {
+      {"|Note|Dur:4th|Pos:0", false, false},
+      {"|Note|Dur:4th,Staccato|Pos:0", true, false},
+      {"|Note|Dur:8th,Slur,Slur|Pos:0", false, true},
+      {"|Note|Dur:4th,Triplet,Triplet=End,Triplet=First|Pos:0", false, false},
+      {"|Note|Dur:4th,Dotted,Dotted,DblDotted,DblDotted|Pos:0", false, false},
+      {"|Note|Dur:16th,Grace,Grace|Pos:0", false, false},
+      {"|Note|Dur:4th,,|Pos:0", false, false},
+      {"|Note|Dur:4th,,Tenuto|Pos:0", true, false},
+      {"|Note|Dur:4th,Slurs,Dotted2,Gracey,Triplet=Last|Pos:0", true, false},
+      {"|Note|Dur:4thx|Pos:0", true, false},
+      {"|Rest|Dur:4th,Slur", false, true},
+      {"|Chord|Dur:4th|Pos:1|Dur2:4th,Accent,Slur|Pos2:5", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ClipReader reader;
+    TimedObject object;
+    reader.ReadTimed(ClipLine(c.line), object);
+    EXPECT_EQ(object.has_mark, c.has_mark);
+    EXPECT_EQ(object.slurred, c.slurred);
+  }
+}
+
+// Two notes or chords sound the same pitches when their positions have the
+// same numbers, accidentals and ties left out, in any order, counted once;
+// not when a position of either cannot be read.
+TEST(SamePitches, TheNumbersOfTheirPositions) {
+  const struct {
+    std::string_view one, other;
+    std::optional<bool> same;
+  } cases[] = {
+      {"2", "2", true},
+      {"2", "3", false},
+      {"-2", "2", false},
+      {"#2^", "b2", true},
+      {"02", "2", true},
+      {"1,3", "3,1", true},
+      {"3", "1,3", false},
+      {"1,3", "3", false},
+      {"1,3", "2,3", false},
+      {"3,3", "3", true},
+      {"n4,2", "2,4", true},
+      {"x", "2", std::nullopt},
+      {"2", "1,,2", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.one) + " / " + std::string(c.other));
+    const std::string one = "|Chord|Dur:4th|Pos:" + std::string(c.one);
+    const std::string other = "|Chord|Dur:4th|Pos:" + std::string(c.other);
+    ClipReader reader;
+    TimedObject a, b;
+    reader.ReadTimed(ClipLine(one), a);
+    reader.ReadTimed(ClipLine(other), b);
+    EXPECT_EQ(SamePitches(a, b), c.same);
   }
 }
 
