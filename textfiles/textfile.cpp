@@ -100,18 +100,18 @@ void WriteErrorLine(std::initializer_list<std::string_view> parts) noexcept {
 }
 
 LineWriter::LineWriter(FileHandle file, std::size_t buffer_size)
-    : file_(std::move(file)), buffer_(buffer_size) {}
+    : file_(std::move(file)), buffer_(buffer_size), free_(buffer_.data()), end_(free_ + buffer_size) {}
 
 void LineWriter::Write(std::string_view bytes) {
-  if (bytes.size() > buffer_.size() - used_) {
+  if (bytes.size() > static_cast<std::size_t>(end_ - free_)) {
     Flush();
     if (bytes.size() >= buffer_.size()) {
       file_.Write(bytes.data(), bytes.size());
       return;
     }
   }
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
+  std::memcpy(free_, bytes.data(), bytes.size());
+  free_ += bytes.size();
 }
 
 void LineWriter::WriteLineAcross(std::string_view line) {
@@ -125,9 +125,9 @@ void LineWriter::WriteLineAcross(std::initializer_list<std::string_view> pieces)
 }
 
 void LineWriter::Flush() {
-  if (used_ == 0) return;
-  const std::size_t size = used_;
-  used_ = 0;
+  if (free_ == buffer_.data()) return;
+  const auto size = static_cast<std::size_t>(free_ - buffer_.data());
+  free_ = buffer_.data();
   file_.Write(buffer_.data(), size);
 }
 

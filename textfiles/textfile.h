@@ -254,20 +254,20 @@ class LineWriter {
 
   // Writes the line's bytes, then CR LF.
   void WriteLine(std::string_view line) {
-    if (line.size() + kLineEnd.size() > buffer_.size() - used_) return WriteLineAcross(line);
-    char* to = CopyShort(buffer_.data() + used_, line);
+    if (line.size() + kLineEnd.size() > static_cast<std::size_t>(end_ - free_)) return WriteLineAcross(line);
+    char* to = CopyShort(free_, line);
     std::memcpy(to, kLineEnd.data(), kLineEnd.size());
-    used_ += line.size() + kLineEnd.size();
+    free_ = to + kLineEnd.size();
   }
   // Writes the pieces of one line, one after another, then CR LF.
   void WriteLine(std::initializer_list<std::string_view> pieces) {
     std::size_t size = kLineEnd.size();
     for (const std::string_view piece : pieces) size += piece.size();
-    if (size > buffer_.size() - used_) return WriteLineAcross(pieces);
-    char* to = buffer_.data() + used_;
+    if (size > static_cast<std::size_t>(end_ - free_)) return WriteLineAcross(pieces);
+    char* to = free_;
     for (const std::string_view piece : pieces) to = CopyShort(to, piece);
     std::memcpy(to, kLineEnd.data(), kLineEnd.size());
-    used_ += size;
+    free_ = to + kLineEnd.size();
   }
   // Writes bytes as they are.
   void Write(std::string_view bytes);
@@ -282,7 +282,8 @@ class LineWriter {
 
   FileHandle file_;
   std::vector<char> buffer_;
-  std::size_t used_ = 0;
+  char* free_;       // where the next byte goes
+  char* const end_;  // of buffer_
 };
 
 }  // namespace brevant
