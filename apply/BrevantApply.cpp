@@ -118,11 +118,11 @@ constexpr std::size_t kMostHeldUnchanged = std::size_t{1} << 20;
 // The lines of a clip, from standard input.
 class ReaderSource final : public brevant::LineSource {
  public:
-  explicit ReaderSource(brevant::LineReader& in) : in_(in) {}
+  ReaderSource() : in_(brevant::FileHandle::StandardInput()) {}
   bool Next(std::string_view& line) override { return in_.Next(line); }
 
  private:
-  brevant::LineReader& in_;
+  brevant::LineReader in_;
 };
 
 // The result on its way to `out`: held while every line is kept, when the
@@ -172,9 +172,8 @@ class HeldUntilChanged final : public brevant::LineSink {
 // The result, or, when Copy Marks or Copy Marks and Slurs changes nothing,
 // why.
 int Run(brevant::Transformation transformation) {
-  brevant::LineReader in(brevant::FileHandle::StandardInput());
+  ReaderSource source;
   brevant::LineWriter out(brevant::FileHandle::StandardOutput());
-  ReaderSource source(in);
   HeldUntilChanged result(out, transformation != Transformation::kCopyArticulation);
   const brevant::ToolRun run = brevant::Transform(transformation, source, result);
   if (!run.walked) {

@@ -57,7 +57,7 @@ struct PatternLine {
   // voice, the new line's first "Pos2" value becomes the target's own.
   bool Splice(const ClipLine& target, LineSink& out, std::string& room) const;
 
-  std::string text;
+  std::string_view text;  // of the head, which outlives the walk
   ObjectKind kind;
   std::size_t splice_at;  // npos when the line holds no "Pos"
   std::size_t resume_at;  // where the rest of the line follows the value
@@ -89,7 +89,7 @@ bool PatternLine::Splice(const ClipLine& target, LineSink& out, std::string& roo
   // pattern, with the target's "Pos2" value in place of the pattern's.
   const std::string_view line = text;
   if (plain_pos && !has_pos2) {
-    out.PutChanged({line.substr(0, splice_at), own.pos, line.substr(resume_at)});
+    out.PutChanged({{line.data(), splice_at}, own.pos, {line.data() + resume_at, line.size() - resume_at}});
     return true;
   }
   if (plain_pos) {
