@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -261,11 +262,10 @@ class LineWriter {
   }
   // Writes the pieces of one line, one after another, then CR LF.
   void WriteLine(std::initializer_list<std::string_view> pieces) {
-    std::size_t size = kLineEnd.size();
-    for (const std::string_view piece : pieces) size += piece.size();
+    const std::size_t size = std::accumulate(pieces.begin(), pieces.end(), kLineEnd.size(),
+                                             [](std::size_t sum, std::string_view piece) { return sum + piece.size(); });
     if (size > static_cast<std::size_t>(end_ - free_)) return WriteLineAcross(pieces);
-    char* to = free_;
-    for (const std::string_view piece : pieces) to = CopyShort(to, piece);
+    char* to = std::accumulate(pieces.begin(), pieces.end(), free_, CopyShort);
     std::memcpy(to, kLineEnd.data(), kLineEnd.size());
     free_ = to + kLineEnd.size();
   }
