@@ -9,10 +9,11 @@
 // leaves the music as it is. When the first bar has no closing bar line it
 // writes nothing to standard output, "Not enough bars." to standard error,
 // and ends with exit code 1. The clip streams through: only the first bar and
-// one later bar are held at any time, and the result until its first
-// changed line, up to a fixed size.
+// one later bar are held at any time, and, with Copy Marks, the result until
+// its first changed line, up to a fixed size.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <optional>
@@ -117,27 +118,29 @@ constexpr std::size_t kMostHeldUnchanged = std::size_t{1} << 20;
 // The lines of a clip, from standard input.
 class ReaderSource final : public brevant::LineSource {
  public:
-  explicit ReaderSource(brevant::LineReader& in) : in_(in) {}
+  ReaderSource() : in_(brevant::FileHandle::StandardInput()) {}
   bool Next(std::string_view& line) override { return in_.Next(line); }
 
  private:
-  brevant::LineReader& in_;
+  brevant::LineReader in_;
 };
 
-// The result on its way to `out`: held while every line is kept.
+// The result on its way to `out`: held while every line is kept, when the
+// tool tells why it changed nothing (Copy Articulation does not).
 class HeldUntilChanged final : public brevant::LineSink {
  public:
   // Room for all that may be held is asked for at once, so that the held
   // lines are never copied, and it is touched only as they come.
-  explicit HeldUntilChanged(brevant::LineWriter& out) : out_(out) { held_.reserve(kMostHeldUnchanged); }
+  HeldUntilChanged(brevant::LineWriter& out, bool hold) : out_(out), holding_(hold) {
+    if (hold) held_.reserve(kMostHeldUnchanged);
+  }
   void Put(std::string_view line, brevant::LineFate fate) override {
-    if (holding_ && fate == brevant::LineFate::kKept &&
-        held_.size() + line.size() + brevant::kLineEnd.size() <= kMostHeldUnchanged) {
-      brevant::AppendLine(held_, line);
-      return;
-    }
-    Release();
+    if (holding_) return Hold(line, fate);
     out_.WriteLine(line);
+  }
+  void PutChanged(std::initializer_list<std::string_view> pieces) override {
+    Release();
+    out_.WriteLine(pieces);
   }
   // Every line so far was kept, and is held.
   bool holding() const { return holding_; }
@@ -149,18 +152,29 @@ class HeldUntilChanged final : public brevant::LineSink {
   }
 
  private:
+  // Apart from Put, so that a line written as it comes costs no more than
+  // the writer's copy.
+  [[gnu::noinline]] void Hold(std::string_view line, brevant::LineFate fate) {
+    if (fate == brevant::LineFate::kKept &&
+        held_.size() + line.size() + brevant::kLineEnd.size() <= kMostHeldUnchanged) {
+      brevant::AppendLine(held_, line);
+      return;
+    }
+    Release();
+    out_.WriteLine(line);
+  }
+
   brevant::LineWriter& out_;
   std::string held_;
-  bool holding_ = true;
+  bool holding_;
 };
 
 // The result, or, when Copy Marks or Copy Marks and Slurs changes nothing,
 // why.
 int Run(brevant::Transformation transformation) {
-  brevant::LineReader in(brevant::FileHandle::StandardInput());
+  ReaderSource source;
   brevant::LineWriter out(brevant::FileHandle::StandardOutput());
-  ReaderSource source(in);
-  HeldUntilChanged result(out);
+  HeldUntilChanged result(out, transformation != Transformation::kCopyArticulation);
   const brevant::ToolRun run = brevant::Transform(transformation, source, result);
   if (!run.walked) {
     brevant::WriteErrorLine({brevant::kNotEnoughBars});

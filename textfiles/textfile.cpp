@@ -5,14 +5,16 @@
 namespace brevant {
 
 LineReader::LineReader(FileHandle file, std::size_t buffer_size)
-    : file_(std::move(file)), blocks_{std::vector<char>(buffer_size), std::vector<char>(buffer_size)} {}
+    : file_(std::move(file)),
+      blocks_{std::vector<char>(buffer_size + kSlack), std::vector<char>(buffer_size + kSlack)},
+      block_(blocks_[0].data()) {}
 
 bool LineReader::Fill() {
   pos_ = end_ = 0;
   if (at_end_) return false;
   current_ = last_ == kBlock0 ? kBlock1 : kBlock0;
-  char* block = blocks_[current_].data();
-  const std::size_t got = file_.Read(block, blocks_[current_].size());
+  char* block = block_ = blocks_[current_].data();
+  const std::size_t got = file_.Read(block, blocks_[current_].size() - kSlack);
   if (got == 0) {
     at_end_ = true;
     return false;
@@ -34,11 +36,11 @@ bool LineReader::Fill() {
 bool LineReader::NextAcrossBlocks(std::string_view& line) {
   const Place joined_at = last_ == kJoined0 ? kJoined1 : kJoined0;
   std::string& joined = joined_[joined_at - kJoined0];
-  joined.assign(blocks_[current_].data() + pos_, end_ - pos_);
+  joined.assign(block_ + pos_, end_ - pos_);
   while (Fill()) {
     const std::size_t size = FindCr();
     if (size == std::string_view::npos) {
-      joined.append(blocks_[current_].data() + pos_, end_ - pos_);
+      joined.append(block_ + pos_, end_ - pos_);
       continue;
     }
     if (joined.empty()) {
@@ -98,18 +100,18 @@ void WriteErrorLine(std::initializer_list<std::string_view> parts) noexcept {
 }
 
 LineWriter::LineWriter(FileHandle file, std::size_t buffer_size)
-    : file_(std::move(file)), buffer_(buffer_size) {}
+    : file_(std::move(file)), buffer_(buffer_size), free_(buffer_.data()), end_(free_ + buffer_size) {}
 
 void LineWriter::Write(std::string_view bytes) {
-  if (bytes.size() > buffer_.size() - used_) {
+  if (bytes.size() > static_cast<std::size_t>(end_ - free_)) {
     Flush();
     if (bytes.size() >= buffer_.size()) {
       file_.Write(bytes.data(), bytes.size());
       return;
     }
   }
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
+  std::memcpy(free_, bytes.data(), bytes.size());
+  free_ += bytes.size();
 }
 
 void LineWriter::WriteLineAcross(std::string_view line) {
@@ -117,10 +119,15 @@ void LineWriter::WriteLineAcross(std::string_view line) {
   Write(kLineEnd);
 }
 
+void LineWriter::WriteLineAcross(std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces) Write(piece);
+  Write(kLineEnd);
+}
+
 void LineWriter::Flush() {
-  if (used_ == 0) return;
-  const std::size_t size = used_;
-  used_ = 0;
+  if (free_ == buffer_.data()) return;
+  const auto size = static_cast<std::size_t>(free_ - buffer_.data());
+  free_ = buffer_.data();
   file_.Write(buffer_.data(), size);
 }
 

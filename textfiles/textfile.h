@@ -14,9 +14,12 @@
 // into its block; only a line that spans two blocks is copied, once.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +29,9 @@
 
 #ifdef _WIN32
 #include "handle.h"
+#endif
+#ifdef __SSE2__
+#include <emmintrin.h>
 #endif
 
 namespace brevant {
@@ -146,16 +152,31 @@ class LineReader {
   bool NextAcrossBlocks(std::string_view& line);
   // Reads the next block; false at the end of the text.
   bool Fill();
-  // The offset of the next CR from pos_, npos when the block holds none.
+  // The offset of the next CR from pos_, npos when the block holds none. A
+  // line is some tens of bytes long: sixteen of them are compared at once,
+  // inline, where the machine can, over the slack after a block's end.
   std::size_t FindCr() const {
-    const char* from = blocks_[current_].data() + pos_;
-    const void* cr = std::memchr(from, '\r', end_ - pos_);
+    const char* from = block_ + pos_;
+    const std::size_t rest = end_ - pos_;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (std::size_t at = 0; at < rest; at += kSlack) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+      if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))) {
+        at += static_cast<std::size_t>(std::countr_zero(found));
+        return at < rest ? at : std::string_view::npos;
+      }
+    }
+    return std::string_view::npos;
+#else
+    const void* cr = std::memchr(from, '\r', rest);
     return cr == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+#endif
   }
   // The line from pos_ to the CR `size` bytes further; pos_ moves past its
   // line end.
   std::string_view CutLine(std::size_t size) {
-    const char* block = blocks_[current_].data();
+    const char* block = block_;
     const std::string_view line(block + pos_, size);
     pos_ += size + 1;
     if (pos_ < end_) {
@@ -170,9 +191,12 @@ class LineReader {
   // Blocks are read in turn into the one that does not hold the line handed
   // out last, and a line that spans blocks is joined in the one of joined_
   // that does not hold it, so that line stays where it is.
+  // Bytes read past a block's end by FindCr, which it then ignores.
+  static constexpr std::size_t kSlack = 16;
   std::vector<char> blocks_[2];
   std::string joined_[2];
   Place current_ = kBlock0;  // the block being cut into lines
+  char* block_;              // its bytes
   Place last_ = kNowhere;    // where the line handed out last lies
   std::size_t pos_ = 0;      // the rest of the current block: [pos_, end_)
   std::size_t end_ = 0;
@@ -192,6 +216,37 @@ class TextLines {
   std::size_t pos_ = 0;
 };
 
+// Copies `bytes` to `to` and returns where they end there. The few bytes of
+// a line's piece are moved inline, in two moves that may overlap, sooner
+// than by a library call, whose call costs more than the copy itself.
+inline char* CopyShort(char* to, std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  const char* from = bytes.data();
+  const auto two = [&](auto word) {
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+    std::memcpy(&word, from + n - sizeof word, sizeof word);
+    std::memcpy(to + n - sizeof word, &word, sizeof word);
+  };
+  if (n >= 16) {
+    struct Block { std::uint64_t half[2]; };
+    if (n > 32) {
+      std::memcpy(to, from, n);
+    } else {
+      two(Block{});
+    }
+  } else if (n >= 8) {
+    two(std::uint64_t{});
+  } else if (n >= 4) {
+    two(std::uint32_t{});
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+  return to + n;
+}
+
 class LineWriter {
  public:
   static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
@@ -200,11 +255,19 @@ class LineWriter {
 
   // Writes the line's bytes, then CR LF.
   void WriteLine(std::string_view line) {
-    if (line.size() + kLineEnd.size() > buffer_.size() - used_) return WriteLineAcross(line);
-    char* to = buffer_.data() + used_;
-    std::memcpy(to, line.data(), line.size());
-    std::memcpy(to + line.size(), kLineEnd.data(), kLineEnd.size());
-    used_ += line.size() + kLineEnd.size();
+    if (line.size() + kLineEnd.size() > static_cast<std::size_t>(end_ - free_)) return WriteLineAcross(line);
+    char* to = CopyShort(free_, line);
+    std::memcpy(to, kLineEnd.data(), kLineEnd.size());
+    free_ = to + kLineEnd.size();
+  }
+  // Writes the pieces of one line, one after another, then CR LF.
+  void WriteLine(std::initializer_list<std::string_view> pieces) {
+    const std::size_t size = std::accumulate(pieces.begin(), pieces.end(), kLineEnd.size(),
+                                             [](std::size_t sum, std::string_view piece) { return sum + piece.size(); });
+    if (size > static_cast<std::size_t>(end_ - free_)) return WriteLineAcross(pieces);
+    char* to = std::accumulate(pieces.begin(), pieces.end(), free_, CopyShort);
+    std::memcpy(to, kLineEnd.data(), kLineEnd.size());
+    free_ = to + kLineEnd.size();
   }
   // Writes bytes as they are.
   void Write(std::string_view bytes);
@@ -215,10 +278,12 @@ class LineWriter {
  private:
   // A line and its line end that do not fit in what is left of the buffer.
   void WriteLineAcross(std::string_view line);
+  void WriteLineAcross(std::initializer_list<std::string_view> pieces);
 
   FileHandle file_;
   std::vector<char> buffer_;
-  std::size_t used_ = 0;
+  char* free_;       // where the next byte goes
+  char* const end_;  // of buffer_
 };
 
 }  // namespace brevant

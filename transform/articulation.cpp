@@ -49,15 +49,15 @@ struct OwnPositions {
 struct PatternLine {
   explicit PatternLine(std::string_view line);
 
-  // The line a note or chord target becomes when it faces this pattern line
-  // of its own kind, made in `room`, which `line` then views. False when the
+  // Puts the line a note or chord target becomes when it faces this pattern
+  // line of its own kind, made in `room` or put in pieces. False when the
   // target keeps its text: it has no "Pos" value, this line holds no "Pos",
   // or only one of the two has a second voice (a "Pos2" field), or the
   // splice left the new line without one or gave it one. With a second
   // voice, the new line's first "Pos2" value becomes the target's own.
-  bool Splice(const ClipLine& target, std::string& room, std::string_view& line) const;
+  bool Splice(const ClipLine& target, LineSink& out, std::string& room) const;
 
-  std::string text;
+  std::string_view text;  // of the head, which outlives the walk
   ObjectKind kind;
   std::size_t splice_at;  // npos when the line holds no "Pos"
   std::size_t resume_at;  // where the rest of the line follows the value
@@ -79,49 +79,33 @@ PatternLine::PatternLine(std::string_view line)
   resume_at = std::min(splice_at + GetFieldValue("Pos", line, true).size(), line.size());
 }
 
-bool PatternLine::Splice(const ClipLine& target, std::string& room, std::string_view& line) const {
+bool PatternLine::Splice(const ClipLine& target, LineSink& out, std::string& room) const {
   if (splice_at == std::string_view::npos) return false;
   const OwnPositions own(target);
   const bool has_pos2 = pos2_at != std::string::npos;
-  if (own.pos.empty()) return false;
   // A second voice would be lost or gained: the target stays as it is.
-  if (own.has_pos2 != has_pos2) return false;
+  if (own.pos.empty() || own.has_pos2 != has_pos2) return false;
   // The pattern up to the value, the target's own value, the rest of the
   // pattern, with the target's "Pos2" value in place of the pattern's.
-  const bool own_pos2 = plain_pos && has_pos2;
-  const std::size_t tail = own_pos2 ? pos2_at : text.size();
-  const std::size_t size = splice_at + own.pos.size() + (tail - resume_at) +
-                           (own_pos2 ? own.pos2.size() + text.size() - pos2_at - pos2_size : 0);
-  if (room.size() < size) room.resize(size);
-  char* to = room.data();
-  const auto put = [&](const char* from, std::size_t n) { to = std::copy_n(from, n, to); };
-  put(text.data(), splice_at);
-  put(own.pos.data(), own.pos.size());
-  put(text.data() + resume_at, tail - resume_at);
-  if (own_pos2) {
-    put(own.pos2.data(), own.pos2.size());
-    put(text.data() + pos2_at + pos2_size, text.size() - pos2_at - pos2_size);
+  const std::string_view line = text;
+  if (plain_pos && !has_pos2) {
+    out.PutChanged({{line.data(), splice_at}, own.pos, {line.data() + resume_at, line.size() - resume_at}});
+    return true;
   }
   if (plain_pos) {
-    line = std::string_view(room.data(), size);
+    out.PutChanged({line.substr(0, splice_at), own.pos, line.substr(resume_at, pos2_at - resume_at), own.pos2,
+                    line.substr(pos2_at + pos2_size)});
     return true;
   }
   // A pattern whose first "Pos" is another one (a "Pos2"'s, say) may cut a
   // "|Pos2:" or make one: then too the target stays.
-  room.resize(size);
+  room.assign(line.substr(0, splice_at)).append(own.pos).append(line.substr(resume_at));
   const std::optional<std::string_view> pos2 = FieldOf(room, "Pos2");
   if (pos2.has_value() != has_pos2) return false;
   if (has_pos2) room.replace(static_cast<std::size_t>(pos2->data() - room.data()), pos2->size(), own.pos2);
-  line = room;
+  out.Put(room, LineFate::kChanged);
   return true;
 }
-
-// A later line held by the walk: a view of it as read, or of what it becomes.
-struct HeldLine {
-  ClipLine line{std::string_view()};
-  bool present = false;
-  bool changed = false;
-};
 
 class Walk {
  public:
@@ -130,78 +114,69 @@ class Walk {
   void Run();
 
  private:
-  void Pull(HeldLine& held) {
-    std::string_view text;
-    held.present = in_.Next(text);
-    held.line = ClipLine(held.present ? text : std::string_view());
-    held.changed = false;
-  }
-  // Puts the target out and makes its look-ahead the new target.
-  void StepTarget() {
-    if (target_->present) out_.Put(target_->line.text, target_->changed ? LineFate::kChanged : LineFate::kKept);
-    std::swap(target_, ahead_);
-    if (target_->present) {
-      Pull(*ahead_);
-    } else {
-      *ahead_ = HeldLine{};
-    }
+  // Makes the look-ahead the target and reads the line after it; none is
+  // read once a line was missing, and a missing line is of the empty type.
+  [[gnu::always_inline]] void Advance() {
+    target_ = ClipLine(ahead_);
+    has_target_ = has_ahead_;
+    has_ahead_ = has_target_ && in_.Next(ahead_);
+    if (!has_ahead_) ahead_ = {};
   }
 
   // From the first-bar start up to the closing bar line, the last.
   const std::vector<PatternLine> pattern_;
   LineSource& in_;
   LineSink& out_;
-  HeldLine held_[2];
-  HeldLine* target_ = &held_[0];
-  HeldLine* ahead_ = &held_[1];
+  ClipLine target_{std::string_view()};
+  std::string_view ahead_;  // the line after the target
+  bool has_target_ = false, has_ahead_ = true;
   std::string room_;  // where a target's new line is made
 };
 
 void Walk::Run() {
-  Pull(*target_);
-  if (target_->present) Pull(*ahead_);
+  if (!in_.Next(ahead_)) return;
+  Advance();
   // A first bar with no note, chord, rest or rest chord before its closing
   // bar line has nothing to lay over a later note: every step in front of
   // such a note would insert a pattern line and never reach one that lets
   // the walk pass it. Such a first bar leaves the whole clip as it is.
   const bool has_note_like = std::any_of(pattern_.begin(), pattern_.end() - 1,
                                          [](const PatternLine& line) { return IsNoteLike(line.kind); });
-  for (std::size_t pattern = 0; has_note_like;) {
+  for (std::size_t at = 0; has_note_like;) {
     // Restart: a target of the empty type or a bar line, or a pattern that
     // has reached a bar line, takes the first bar again from its start. A bar
     // line reached as target is stepped over.
-    const ObjectKind kind = target_->line.kind;
-    if (kind == ObjectKind::kEmpty || kind == ObjectKind::kBar || pattern_[pattern].kind == ObjectKind::kBar) {
-      pattern = 0;
-      if (kind == ObjectKind::kBar) StepTarget();
-    }
-
-    // Apply.
-    bool inserted = false;
-    const ObjectKind target = target_->line.kind;
-    if (IsNoteLike(target)) {
-      const PatternLine& line = pattern_[pattern];
-      if (!IsNoteLike(line.kind)) {
-        out_.Put(line.text, LineFate::kInserted);
-        inserted = true;
-      } else if (line.kind == target) {
-        // A rest chord carries pitches of its second voice: it keeps its text.
-        if (line.kind == ObjectKind::kRest) {
-          target_->line.text = line.text;
-          target_->changed = true;
-        } else if (line.kind != ObjectKind::kRestChord && line.Splice(target_->line, room_, target_->line.text)) {
-          target_->changed = true;
-        }
+    ObjectKind kind = target_.kind;
+    if (kind == ObjectKind::kEmpty || kind == ObjectKind::kBar || pattern_[at].kind == ObjectKind::kBar) {
+      at = 0;
+      if (kind == ObjectKind::kBar) {
+        out_.Put(target_.text, LineFate::kKept);
+        if (!has_ahead_) return;
+        Advance();
+        kind = target_.kind;
       }
     }
 
-    // Advance. An insertion leaves the target where it is: it moved down by
-    // one line, and so did the end of the clip.
-    ++pattern;
-    if (!inserted) StepTarget();
-    if (!ahead_->present || target_->line.kind == ObjectKind::kEmpty) break;
+    // Apply, then advance. An insertion leaves the target where it is: it
+    // moved down by one line, and so did the end of the clip.
+    const PatternLine& line = pattern_[at++];
+    if (IsNoteLike(kind) && !IsNoteLike(line.kind)) {
+      out_.Put(line.text, LineFate::kInserted);
+      if (!has_ahead_) break;
+      continue;
+    }
+    // A rest chord carries pitches of its second voice: it keeps its text.
+    const bool same = kind == line.kind;
+    if (same && kind == ObjectKind::kRest) {
+      out_.Put(line.text, LineFate::kChanged);
+    } else if (!same || (kind != ObjectKind::kNote && kind != ObjectKind::kChord) ||
+               !line.Splice(target_, out_, room_)) {
+      out_.Put(target_.text, LineFate::kKept);
+    }
+    Advance();
+    if (!has_ahead_ || target_.kind == ObjectKind::kEmpty) break;
   }
-  while (target_->present) StepTarget();
+  for (; has_target_; Advance()) out_.Put(target_.text, LineFate::kKept);
 }
 
 }  // namespace

@@ -68,6 +68,12 @@ bool ReadHead(LineSource& in, Head& head) {
   return closing_kind != ObjectKind::kEmpty;
 }
 
+void LineSink::PutChanged(std::initializer_list<std::string_view> pieces) {
+  std::string line;
+  for (const std::string_view piece : pieces) line += piece;
+  Put(line, LineFate::kChanged);
+}
+
 void PutHead(const Head& head, LineSink& out) {
   for (const std::string& line : head.lines) out.Put(line, LineFate::kKept);
 }

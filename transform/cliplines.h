@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -143,6 +144,9 @@ class LineSource {
 class LineSink {
  public:
   virtual void Put(std::string_view line, LineFate fate) = 0;
+  // A changed line in pieces: Put of them joined, or each copied where the
+  // sink copies a line to.
+  virtual void PutChanged(std::initializer_list<std::string_view> pieces);
 
  protected:
   ~LineSink() = default;

@@ -131,6 +131,26 @@ TEST(LineWriter, EveryLineEndsWithCrLf) {
   }
 }
 
+// A line of every length up to beyond the inline copy's longest, whole and
+// in three pieces, each landing at many places in a block and across one.
+TEST(LineWriter, LinesOfEveryLengthWholeAndInPieces) {
+  for (std::size_t buffer : {std::size_t{7}, std::size_t{64}, LineWriter::kBufferSize}) {
+    TempFile file;
+    LineWriter writer(FileHandle::CreateForWriting(file.path()), buffer);
+    std::string expected;
+    for (std::size_t size = 0; size <= 40; ++size) {
+      std::string line;
+      for (std::size_t i = 0; i < size; ++i) line += static_cast<char>('a' + i % 26);
+      const std::string_view view = line;
+      writer.WriteLine(line);
+      writer.WriteLine({view.substr(0, size / 3), view.substr(size / 3, size / 2), view.substr(size / 3 + size / 2)});
+      expected += line + "\r\n" + line + "\r\n";
+    }
+    writer.Close();
+    EXPECT_EQ(file.Get(), expected) << "buffer " << buffer;
+  }
+}
+
 TEST(LineWriter, CreateEmptiesAnExistingFileAndWritesNothingForNoLines) {
   TempFile file("old content that must go");
   LineWriter writer(FileHandle::CreateForWriting(file.path()));
