@@ -235,14 +235,16 @@ inline char* CopyShort(char* to, std::string_view bytes) {
     } else {
       two(Block{});
     }
+  } else if (n < 4) {
+    if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
   } else if (n >= 8) {
     two(std::uint64_t{});
-  } else if (n >= 4) {
+  } else {
     two(std::uint32_t{});
-  } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
   }
   return to + n;
 }
