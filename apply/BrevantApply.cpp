@@ -174,7 +174,8 @@ class HeldUntilChanged final : public brevant::LineSink {
 int Run(brevant::Transformation transformation) {
   ReaderSource source;
   brevant::LineWriter out(brevant::FileHandle::StandardOutput());
-  HeldUntilChanged result(out, transformation != Transformation::kCopyArticulation);
+  // Only a variant of Copy Marks tells why a run changed nothing.
+  HeldUntilChanged result(out, brevant::ToolOf(transformation).marks.has_value());
   const brevant::ToolRun run = brevant::Transform(transformation, source, result);
   if (!run.walked) {
     brevant::WriteErrorLine({brevant::kNotEnoughBars});

@@ -13,10 +13,9 @@ using namespace copy_marks;
 
 namespace {
 
-// The new "Dur" value of a note that takes marks (which has none of its
-// own), written at `to`: its tokens as they stand, but empty ones, then the
-// marks it is given, then "Slur" when a slur goes on from it. Returns its
-// end; it is at most own.size() + given.marks.size() + 6 long.
+// The new "Dur" value of a note that takes marks (none of its own), written
+// at `to`: its tokens but empty ones, the marks it is given, then "Slur" when
+// a slur goes on from it. Returns its end, own.size() + marks.size() + 6 at most.
 char* PutDur(char* to, std::string_view own, const Given& given) {
   char* const begin = to;
   const auto put = [&](std::string_view tokens) {

@@ -7,8 +7,8 @@ namespace brevant::copy_marks {
 
 namespace {
 
-// The index of the first entry of `table` that passes `test`, or the
-// table's size. Each entry is asked in turn by a call the compiler sees.
+// The entries of `table` asked in turn, each by a call the compiler sees: up
+// to the first that passes `test` (its index, or the table's size), or all.
 template <const auto& table, class Test>
 std::size_t FirstPassing(Test&& test) {
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -16,6 +16,11 @@ std::size_t FirstPassing(Test&& test) {
     (void)((!test(table[I]) && ++failed != 0) && ...);
     return failed;
   }(std::make_index_sequence<std::size(table)>());
+}
+template <const auto& table, class Take>
+void ForEachEntry(Take&& take) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) { (take(table[I]), ...); }(
+      std::make_index_sequence<std::size(table)>());
 }
 
 // ---------------------------------------------------------------------------
@@ -159,15 +164,14 @@ void TakeMarks(const FirstBar& first, const LaterBar& bar, Plan& plan) {
                                                 : Given{};
     };
     Leaves left = Leaves::kAll;
-    FirstPassing<kNoteRuleTable>([&](const NoteRule& rule) {  // every entry, none passing
+    ForEachEntry<kNoteRuleTable>([&](const NoteRule& rule) {
       const Leaves leaves = rule.leaves(first, bar, bar.objects[later]);
-      if (leaves <= left) return false;
+      if (leaves <= left) return;
       const Given before = given(left), after = given(leaves);
       if (before.marks.size() != after.marks.size() || before.slur != after.slur) {
         nothing = std::min(nothing, rule.outcome.id);
       }
       left = leaves;
-      return false;
     });
     plan.given[later] = given(left);
     took = took || !plan.given[later].nothing();

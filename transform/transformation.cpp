@@ -26,10 +26,6 @@ std::string Quoted(std::string_view argument) {
   return quoted + "\"";
 }
 
-const Tool& ToolOf(Transformation transformation) {
-  return *FindTool([&](const Tool& tool) { return tool.transformation == transformation; });
-}
-
 // The tool whose option `argument` is.
 const Tool* ByOption(std::string_view argument) {
   return FindTool([&](const Tool& tool) { return !tool.option.empty() && tool.option == argument; });
@@ -44,6 +40,9 @@ const Tool* ByName(std::string_view argument) {
 
 }  // namespace
 
+const Tool& ToolOf(Transformation transformation) {
+  return *FindTool([&](const Tool& tool) { return tool.transformation == transformation; });
+}
 std::string_view TitleOf(Transformation transformation) { return ToolOf(transformation).title; }
 std::string_view OptionOf(Transformation transformation) { return ToolOf(transformation).option; }
 

@@ -44,6 +44,8 @@ inline constexpr Tool kTools[] = {
 };
 inline constexpr std::string_view kCopyByName = "--copy=";
 
+// The tool of a transformation in kTools, and its title and option.
+const Tool& ToolOf(Transformation transformation);
 std::string_view TitleOf(Transformation transformation);
 std::string_view OptionOf(Transformation transformation);
 
