@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "marks_rules.h"
+#include "textfile.h"
 
 namespace brevant {
 
@@ -21,7 +23,7 @@ char* PutDur(char* to, std::string_view own, const Given& given) {
   const auto put = [&](std::string_view tokens) {
     if (tokens.empty()) return;
     if (to != begin) *to++ = ',';
-    to = std::copy(tokens.begin(), tokens.end(), to);
+    to = CopyShort(to, tokens);
   };
   ForEachToken(own, put);
   put(given.marks);
@@ -29,8 +31,8 @@ char* PutDur(char* to, std::string_view own, const Given& given) {
   return to;
 }
 
-// A later bar, held until it is decided, its closing line apart. When its
-// text moves as it grows, the views of its objects move with it.
+// A later bar, held until it is decided, its closing line apart. Its text
+// has room for all that is held at once, so it never moves.
 struct HeldBar {
   struct Line {
     std::uint32_t begin, size;  // in text
@@ -38,26 +40,20 @@ struct HeldBar {
   };
   static constexpr std::uint32_t kNoObject = UINT32_MAX;
 
-  std::string_view LineOf(const Line& line) const { return {text.data() + line.begin, line.size}; }
+  std::string_view LineOf(const Line& line) const { return {text.get() + line.begin, line.size}; }
   // Holds `line`'s text, and returns where it now stands.
   std::string_view Append(std::string_view line) {
-    const auto before = reinterpret_cast<std::uintptr_t>(text.data()), end = before + text.size();
-    text.append(line);
-    if (reinterpret_cast<std::uintptr_t>(text.data()) != before) {
-      for (TimedObject& object : bar.objects) {
-        for (std::string_view* view : {&object.dur, &object.pos, &object.pos2}) {
-          const auto at = reinterpret_cast<std::uintptr_t>(view->data());
-          if (at >= before && at <= end) *view = {text.data() + (at - before), view->size()};
-        }
-      }
-    }
-    return {text.data() + text.size() - line.size(), line.size()};
+    char* const at = text.get() + size;
+    CopyShort(at, line);
+    size += line.size();
+    return {at, line.size()};
   }
   bool Holds(std::size_t more_lines, std::size_t more_bytes, std::string_view line) const {
-    return lines.size() + more_lines < kMaxBarLines && text.size() + more_bytes + line.size() <= kMaxBarBytes;
+    return lines.size() + more_lines < kMaxBarLines && size + more_bytes + line.size() <= kMaxBarBytes;
   }
 
-  std::string text;
+  std::unique_ptr<char[]> text{new char[kMaxBarBytes]};
+  std::size_t size = 0;
   std::vector<Line> lines;
   LaterBar bar;
   std::string closing;  // the line that closes it, a bar line or one of the empty type
@@ -142,7 +138,7 @@ void Walk::Take(const ClipLine& line) {
   if (!closes) {
     // The bar waiting holds its closing line too.
     if (pending_ != nullptr &&
-        !current_->Holds(pending_->lines.size() + 1, pending_->text.size() + pending_->closing.size(), line.text)) {
+        !current_->Holds(pending_->lines.size() + 1, pending_->size + pending_->closing.size(), line.text)) {
       DecidePending({});
     }
     if (!current_->Holds(0, 0, line.text)) return Overflow(line);
@@ -155,7 +151,7 @@ void Walk::Take(const ClipLine& line) {
 
 void Walk::Hold(const ClipLine& line) {
   HeldBar& held = *current_;
-  const auto begin = static_cast<std::uint32_t>(held.text.size());
+  const auto begin = static_cast<std::uint32_t>(held.size);
   // Its kind is read already; its timed object's views are of the copy.
   ClipLine kept = line;
   kept.text = held.Append(line.text);
@@ -191,8 +187,9 @@ void Walk::Release(HeldBar& held, const NextStart& next) {
     const std::string_view dur = bar.objects[line.object].dur;
     const std::size_t most = text.size() + given.marks.size() + 6;
     if (changed_.size() < most) changed_.resize(most);
-    char* to = std::copy(text.data(), dur.data(), changed_.data());
-    to = std::copy(dur.data() + dur.size(), text.data() + text.size(), PutDur(to, dur, given));
+    const auto dur_at = static_cast<std::size_t>(dur.data() - text.data());
+    char* const to = CopyShort(PutDur(CopyShort(changed_.data(), text.substr(0, dur_at)), dur, given),
+                               text.substr(dur_at + dur.size()));
     out_.Put({changed_.data(), static_cast<std::size_t>(to - changed_.data())}, LineFate::kChanged);
   }
   if (held.has_closing) out_.Put(held.closing, LineFate::kKept);
@@ -201,7 +198,7 @@ void Walk::Release(HeldBar& held, const NextStart& next) {
     ++tally_.closed_bars;
     if (bar.readable && bar.length > first_.length) ++tally_.closed_bars_longer;
   }
-  held.text.clear();
+  held.size = 0;
   held.lines.clear();
   held.has_closing = held.closed = false;
 }
