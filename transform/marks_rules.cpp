@@ -1,6 +1,7 @@
 #include "marks_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace brevant::copy_marks {
@@ -17,9 +18,10 @@ std::size_t FirstPassing(Test&& test) {
     return failed;
   }(std::make_index_sequence<std::size(table)>());
 }
-template <const auto& table, class Take>
-void ForEachEntry(Take&& take) {
-  [&]<std::size_t... I>(std::index_sequence<I...>) { (take(table[I]), ...); }(
+// What `ask` answers of each entry of `table`, in the table's order.
+template <const auto& table, class Ask>
+auto AnswersOf(Ask&& ask) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) { return std::array{ask(table[I])...}; }(
       std::make_index_sequence<std::size(table)>());
 }
 
@@ -164,15 +166,16 @@ void TakeMarks(const FirstBar& first, const LaterBar& bar, Plan& plan) {
                                                 : Given{};
     };
     Leaves left = Leaves::kAll;
-    ForEachEntry<kNoteRuleTable>([&](const NoteRule& rule) {
-      const Leaves leaves = rule.leaves(first, bar, bar.objects[later]);
-      if (leaves <= left) return;
-      const Given before = given(left), after = given(leaves);
+    const auto answers =
+        AnswersOf<kNoteRuleTable>([&](const NoteRule& rule) { return rule.leaves(first, bar, bar.objects[later]); });
+    for (std::size_t rule = 0; rule < answers.size(); ++rule) {
+      if (answers[rule] <= left) continue;
+      const Given before = given(left), after = given(answers[rule]);
       if (before.marks.size() != after.marks.size() || before.slur != after.slur) {
-        nothing = std::min(nothing, rule.outcome.id);
+        nothing = std::min(nothing, kNoteRuleTable[rule].outcome.id);
       }
-      left = leaves;
-    });
+      left = answers[rule];
+    }
     plan.given[later] = given(left);
     took = took || !plan.given[later].nothing();
   }
