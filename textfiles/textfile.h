@@ -217,10 +217,13 @@ class TextLines {
   std::size_t pos_ = 0;
 };
 
-// Copies `bytes` to `to` and returns where they end there. The few bytes of
-// a line's piece are moved inline, in two moves that may overlap, sooner
-// than by a library call, whose call costs more than the copy itself.
+// The longest piece that CopyShort moves inline.
 inline constexpr std::size_t kCopiedInline = 64;
+
+// Copies `bytes` to `to` and returns where they end there. The few bytes of
+// a line's piece, up to kCopiedInline, are moved inline, in two or four moves
+// that may overlap, sooner than by a library call, whose call costs more than
+// the copy itself.
 inline char* CopyShort(char* to, std::string_view bytes) {
   const std::size_t n = bytes.size();
   const char* from = bytes.data();
