@@ -7,16 +7,24 @@ namespace brevant {
 LineReader::LineReader(FileHandle file, std::size_t buffer_size)
     : file_(std::move(file)),
       blocks_{std::vector<char>(buffer_size + kSlack), std::vector<char>(buffer_size + kSlack)},
-      block_(blocks_[0].data()) {}
+      block_(blocks_[0].data()) {
+  block_[0] = '\r';  // after the empty block before the first
+}
 
 bool LineReader::Fill() {
+  // At the end, the current block, which may hold the line handed out last,
+  // stays as it is, its rest empty.
+  if (at_end_) {
+    pos_ = end_;
+    return false;
+  }
   pos_ = end_ = 0;
-  if (at_end_) return false;
   current_ = last_ == kBlock0 ? kBlock1 : kBlock0;
   char* block = block_ = blocks_[current_].data();
   const std::size_t got = file_.Read(block, blocks_[current_].size() - kSlack);
   if (got == 0) {
     at_end_ = true;
+    block[0] = '\r';
     return false;
   }
   end_ = got;
@@ -24,6 +32,7 @@ bool LineReader::Fill() {
     end_ = static_cast<std::size_t>(static_cast<const char*>(eof) - block);
     at_end_ = true;
   }
+  block[end_] = '\r';
   if (skip_lf_ && end_ > 0) {
     skip_lf_ = false;
     if (block[0] == '\n') pos_ = 1;
@@ -119,7 +128,7 @@ void LineWriter::WriteLineAcross(std::string_view line) {
   Write(kLineEnd);
 }
 
-void LineWriter::WriteLineAcross(std::initializer_list<std::string_view> pieces) {
+void LineWriter::WriteLineAcross(std::span<const std::string_view> pieces) {
   for (const std::string_view piece : pieces) Write(piece);
   Write(kLineEnd);
 }

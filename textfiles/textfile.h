@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <numeric>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -154,20 +154,20 @@ class LineReader {
   bool Fill();
   // The offset of the next CR from pos_, npos when the block holds none. A
   // line is some tens of bytes long: sixteen of them are compared at once,
-  // inline, where the machine can, over the slack after a block's end.
+  // inline, where the machine can, over the slack after a block's end, up
+  // to the CR that stands first in the slack and so ends every search.
   std::size_t FindCr() const {
     const char* from = block_ + pos_;
     const std::size_t rest = end_ - pos_;
 #ifdef __SSE2__
     const __m128i cr = _mm_set1_epi8('\r');
-    for (std::size_t at = 0; at < rest; at += kSlack) {
+    for (std::size_t at = 0;; at += kSlack) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
       if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))) {
         at += static_cast<std::size_t>(std::countr_zero(found));
         return at < rest ? at : std::string_view::npos;
       }
     }
-    return std::string_view::npos;
 #else
     const void* cr = std::memchr(from, '\r', rest);
     return cr == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(cr) - from);
@@ -179,10 +179,10 @@ class LineReader {
     const char* block = block_;
     const std::string_view line(block + pos_, size);
     pos_ += size + 1;
-    if (pos_ < end_) {
-      if (block[pos_] == '\n') ++pos_;
-    } else {
-      skip_lf_ = true;
+    if (block[pos_] == '\n') {
+      ++pos_;
+    } else if (pos_ == end_) {
+      skip_lf_ = true;  // the byte there is the slack's CR
     }
     return line;
   }
@@ -191,7 +191,8 @@ class LineReader {
   // Blocks are read in turn into the one that does not hold the line handed
   // out last, and a line that spans blocks is joined in the one of joined_
   // that does not hold it, so that line stays where it is.
-  // Bytes read past a block's end by FindCr, which it then ignores.
+  // Bytes read past a block's end by FindCr, which it then ignores; the
+  // first of them is a CR.
   static constexpr std::size_t kSlack = 16;
   std::vector<char> blocks_[2];
   std::string joined_[2];
@@ -216,24 +217,30 @@ class TextLines {
   std::size_t pos_ = 0;
 };
 
+// The longest piece that CopyShort moves inline.
+inline constexpr std::size_t kCopiedInline = 64;
+
 // Copies `bytes` to `to` and returns where they end there. The few bytes of
-// a line's piece are moved inline, in two moves that may overlap, sooner
-// than by a library call, whose call costs more than the copy itself.
+// a line's piece, up to kCopiedInline, are moved inline, in two or four moves
+// that may overlap, sooner than by a library call, whose call costs more than
+// the copy itself.
 inline char* CopyShort(char* to, std::string_view bytes) {
   const std::size_t n = bytes.size();
   const char* from = bytes.data();
-  const auto two = [&](auto word) {
-    std::memcpy(&word, from, sizeof word);
-    std::memcpy(to, &word, sizeof word);
-    std::memcpy(&word, from + n - sizeof word, sizeof word);
-    std::memcpy(to + n - sizeof word, &word, sizeof word);
+  // The first and the last word of the `size` bytes from `at`.
+  const auto two = [&](auto word, std::size_t at, std::size_t size) {
+    std::memcpy(&word, from + at, sizeof word);
+    std::memcpy(to + at, &word, sizeof word);
+    std::memcpy(&word, from + at + size - sizeof word, sizeof word);
+    std::memcpy(to + at + size - sizeof word, &word, sizeof word);
   };
   if (n >= 16) {
     struct Block { std::uint64_t half[2]; };
-    if (n > 32) {
+    if (n > kCopiedInline) {
       std::memcpy(to, from, n);
     } else {
-      two(Block{});
+      two(Block{}, 0, n);
+      if (n > 32) two(Block{}, 16, n - 32);
     }
   } else if (n < 4) {
     if (n > 0) {
@@ -242,9 +249,9 @@ inline char* CopyShort(char* to, std::string_view bytes) {
       to[n - 1] = from[n - 1];
     }
   } else if (n >= 8) {
-    two(std::uint64_t{});
+    two(std::uint64_t{}, 0, n);
   } else {
-    two(std::uint32_t{});
+    two(std::uint32_t{}, 0, n);
   }
   return to + n;
 }
@@ -257,17 +264,25 @@ class LineWriter {
 
   // Writes the line's bytes, then CR LF.
   void WriteLine(std::string_view line) {
-    if (line.size() + kLineEnd.size() > static_cast<std::size_t>(end_ - free_)) return WriteLineAcross(line);
+    if (line.size() > kCopiedInline || line.size() + kLineEnd.size() > static_cast<std::size_t>(end_ - free_)) {
+      return WriteLineAcross(line);
+    }
     char* to = CopyShort(free_, line);
     std::memcpy(to, kLineEnd.data(), kLineEnd.size());
     free_ = to + kLineEnd.size();
   }
-  // Writes the pieces of one line, one after another, then CR LF.
+  // Writes the pieces of one line, one after another, then CR LF. Each
+  // piece is copied as it comes, once it is seen to fit with the line end;
+  // a piece that does not goes on by WriteLineAcross from there.
   void WriteLine(std::initializer_list<std::string_view> pieces) {
-    const std::size_t size = std::accumulate(pieces.begin(), pieces.end(), kLineEnd.size(),
-                                             [](std::size_t sum, std::string_view piece) { return sum + piece.size(); });
-    if (size > static_cast<std::size_t>(end_ - free_)) return WriteLineAcross(pieces);
-    char* to = std::accumulate(pieces.begin(), pieces.end(), free_, CopyShort);
+    char* to = free_;
+    for (const std::string_view* piece = pieces.begin(); piece != pieces.end(); ++piece) {
+      if (piece->size() + kLineEnd.size() > static_cast<std::size_t>(end_ - to)) {
+        free_ = to;
+        return WriteLineAcross({piece, pieces.end()});
+      }
+      to = CopyShort(to, *piece);
+    }
     std::memcpy(to, kLineEnd.data(), kLineEnd.size());
     free_ = to + kLineEnd.size();
   }
@@ -278,9 +293,11 @@ class LineWriter {
   void Close();
 
  private:
-  // A line and its line end that do not fit in what is left of the buffer.
-  void WriteLineAcross(std::string_view line);
-  void WriteLineAcross(std::initializer_list<std::string_view> pieces);
+  // A line and its line end that do not fit in what is left of the buffer,
+  // or a line longer than CopyShort moves inline: apart, so that a line
+  // copied inline makes no call and saves no register.
+  [[gnu::noinline]] void WriteLineAcross(std::string_view line);
+  [[gnu::noinline]] void WriteLineAcross(std::span<const std::string_view> pieces);
 
   FileHandle file_;
   std::vector<char> buffer_;

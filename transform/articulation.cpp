@@ -4,7 +4,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace brevant {
@@ -12,9 +11,8 @@ namespace brevant {
 namespace {
 
 // The positions a note or chord target keeps, its "Pos" value by the rule of
-// GetFieldValue and its "Pos2" (second voice) by that of FieldOf, read in
-// one pass from one "P" to the next; past the "Pos" value, which holds no
-// field.
+// GetFieldValue and its "Pos2" (second voice) by that of FieldOf, read in one
+// pass from one "P" to the next; past the "Pos" value, which holds no field.
 struct OwnPositions {
   explicit OwnPositions(const ClipLine& line) {
     const char* const begin = line.text.data();
@@ -56,14 +54,14 @@ struct PatternLine {
   // splice left the new line without one or gave it one. With a second
   // voice, the new line's first "Pos2" value becomes the target's own.
   bool Splice(const ClipLine& target, LineSink& out, std::string& room) const;
+  [[gnu::noinline]] bool SpliceInRoom(const OwnPositions& own, LineSink& out, std::string& room) const;
 
   std::string_view text;  // of the head, which outlives the walk
   ObjectKind kind;
   std::size_t splice_at;  // npos when the line holds no "Pos"
   std::size_t resume_at;  // where the rest of the line follows the value
   std::size_t pos2_at = std::string::npos, pos2_size = 0;  // its first "Pos2" value
-  // Its first "Pos" is followed by the colon: the splice changes no field.
-  bool plain_pos = false;
+  bool plain_pos = false;  // its first "Pos" has the colon: the splice changes no field
 };
 
 PatternLine::PatternLine(std::string_view line)
@@ -85,24 +83,25 @@ bool PatternLine::Splice(const ClipLine& target, LineSink& out, std::string& roo
   const bool has_pos2 = pos2_at != std::string::npos;
   // A second voice would be lost or gained: the target stays as it is.
   if (own.pos.empty() || own.has_pos2 != has_pos2) return false;
+  if (!plain_pos) return SpliceInRoom(own, out, room);
   // The pattern up to the value, the target's own value, the rest of the
   // pattern, with the target's "Pos2" value in place of the pattern's.
-  const std::string_view line = text;
-  if (plain_pos && !has_pos2) {
-    out.PutChanged({{line.data(), splice_at}, own.pos, {line.data() + resume_at, line.size() - resume_at}});
-    return true;
+  if (!has_pos2) {
+    out.PutChanged({{text.data(), splice_at}, own.pos, {text.data() + resume_at, text.size() - resume_at}});
+  } else {
+    out.PutChanged({text.substr(0, splice_at), own.pos, text.substr(resume_at, pos2_at - resume_at), own.pos2,
+                    text.substr(pos2_at + pos2_size)});
   }
-  if (plain_pos) {
-    out.PutChanged({line.substr(0, splice_at), own.pos, line.substr(resume_at, pos2_at - resume_at), own.pos2,
-                    line.substr(pos2_at + pos2_size)});
-    return true;
-  }
-  // A pattern whose first "Pos" is another one (a "Pos2"'s, say) may cut a
-  // "|Pos2:" or make one: then too the target stays.
-  room.assign(line.substr(0, splice_at)).append(own.pos).append(line.substr(resume_at));
+  return true;
+}
+
+// Splice for a pattern whose first "Pos" is another one (a "Pos2"'s, say),
+// which may cut a "|Pos2:" or make one: then too the target stays.
+bool PatternLine::SpliceInRoom(const OwnPositions& own, LineSink& out, std::string& room) const {
+  room.assign(text.substr(0, splice_at)).append(own.pos).append(text.substr(resume_at));
   const std::optional<std::string_view> pos2 = FieldOf(room, "Pos2");
-  if (pos2.has_value() != has_pos2) return false;
-  if (has_pos2) room.replace(static_cast<std::size_t>(pos2->data() - room.data()), pos2->size(), own.pos2);
+  if (pos2.has_value() != own.has_pos2) return false;
+  if (own.has_pos2) room.replace(static_cast<std::size_t>(pos2->data() - room.data()), pos2->size(), own.pos2);
   out.Put(room, LineFate::kChanged);
   return true;
 }
@@ -137,9 +136,8 @@ void Walk::Run() {
   if (!in_.Next(ahead_)) return;
   Advance();
   // A first bar with no note, chord, rest or rest chord before its closing
-  // bar line has nothing to lay over a later note: every step in front of
-  // such a note would insert a pattern line and never reach one that lets
-  // the walk pass it. Such a first bar leaves the whole clip as it is.
+  // bar line has nothing to lay over a later note, and every step in front of
+  // one would insert a pattern line, never passing it: the clip stays as it is.
   const bool has_note_like = std::any_of(pattern_.begin(), pattern_.end() - 1,
                                          [](const PatternLine& line) { return IsNoteLike(line.kind); });
   for (std::size_t at = 0; has_note_like;) {

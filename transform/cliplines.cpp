@@ -1,7 +1,6 @@
 #include "cliplines.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace brevant {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -70,21 +71,24 @@ std::optional<std::string_view> FieldOf(std::string_view line, std::string_view 
 // being the same.
 bool SameInAnyCase(std::string_view a, std::string_view b);
 
+// The four bytes from `at` as one word, to compare four letters at once.
+inline std::uint32_t Word(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 // The object types the walks tell apart. A rest chord is a rest with a
 // second voice ("|RestChord|Dur:4th|Dur2:4th|Pos2:-3").
 enum class ObjectKind { kEmpty, kBar, kNote, kChord, kRest, kRestChord, kOther };
 
-// True for the kinds a pattern is laid over: notes, chords, rests and rest
-// chords.
-inline bool IsNoteLike(ObjectKind kind) {
-  return kind == ObjectKind::kNote || kind == ObjectKind::kChord || kind == ObjectKind::kRest ||
-         kind == ObjectKind::kRestChord;
-}
+// True for the kinds a pattern is laid over, which stand together above:
+// notes, chords, rests and rest chords.
+inline bool IsNoteLike(ObjectKind kind) { return kind >= ObjectKind::kNote && kind <= ObjectKind::kRestChord; }
 
 // A line as the walks read it first: its text and its kind, told by its
-// first bytes; its object type when it is asked for. Every line of a walk is
-// read this way, so the kind of a bar line, a note, a chord or a rest is read
-// off the letters that begin the line, which its type must then end after.
+// first bytes, the letters of a bar line's, a note's, a chord's or a rest's
+// type and the end of that type after them; its object type when asked for.
 struct ClipLine {
   explicit ClipLine(std::string_view line) : text(line) {
     const std::size_t n = line.size();
@@ -92,22 +96,21 @@ struct ClipLine {
       kind = ObjectKind::kEmpty;
       return;
     }
-    const auto is = [&](std::string_view rest, std::size_t size, ObjectKind of) {
-      // `rest`: the letters of the type after its first one.
-      if (n < size + 1 || (n > size + 1 && line[size + 1] != '|')) return;
-      for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (line[2 + i] != rest[i]) return;
-      }
+    // `type`: "|" and the type, 4 to 12 bytes, compared a word at a time.
+    const auto is = [&](std::string_view type, ObjectKind of) {
+      const std::size_t size = type.size();
+      const auto same = [&](std::size_t at) { return Word(&line[at]) == Word(&type[at]); };
+      if (n < size || (n > size && line[size] != '|') || !same(0) || !same(size - 4) || (size > 8 && !same(4))) return;
       kind = of;
-      type_size_ = size;
+      type_size_ = size - 1;
     };
     switch (line[1]) {
-      case 'B': is("ar", 3, ObjectKind::kBar); break;
-      case 'N': is("ote", 4, ObjectKind::kNote); break;
-      case 'C': is("hord", 5, ObjectKind::kChord); break;
+      case 'B': is("|Bar", ObjectKind::kBar); break;
+      case 'N': is("|Note", ObjectKind::kNote); break;
+      case 'C': is("|Chord", ObjectKind::kChord); break;
       case 'R':
-        is("est", 4, ObjectKind::kRest);
-        if (kind == ObjectKind::kOther) is("estChord", 9, ObjectKind::kRestChord);
+        is("|Rest", ObjectKind::kRest);
+        if (kind == ObjectKind::kOther) is("|RestChord", ObjectKind::kRestChord);
         break;
       default: break;
     }

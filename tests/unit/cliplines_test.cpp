@@ -116,6 +116,10 @@ TEST(ClipLine, KindOfEveryLine) {
       {"|Bars", ObjectKind::kOther},       {"|RestC", ObjectKind::kOther},
       {"|note", ObjectKind::kOther},       {"||Note", ObjectKind::kOther},
       {"|Text|Text:\"x\"", ObjectKind::kOther},
+      // Each letter of a type counts, in every word it is compared by.
+      {"|Bat", ObjectKind::kOther},         {"|Nots|Dur:4th", ObjectKind::kOther},
+      {"|Chorx", ObjectKind::kOther},       {"|Rost", ObjectKind::kOther},
+      {"|RestXhord", ObjectKind::kOther},   {"|RestChorx|Dur:4th", ObjectKind::kOther},
       {"|", ObjectKind::kEmpty},           {"", ObjectKind::kEmpty},
       {"Note|Dur:4th", ObjectKind::kEmpty},
   };

@@ -138,7 +138,7 @@ TEST(LineWriter, LinesOfEveryLengthWholeAndInPieces) {
     TempFile file;
     LineWriter writer(FileHandle::CreateForWriting(file.path()), buffer);
     std::string expected;
-    for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t size = 0; size <= kCopiedInline + 8; ++size) {
       std::string line;
       for (std::size_t i = 0; i < size; ++i) line += static_cast<char>('a' + i % 26);
       const std::string_view view = line;
