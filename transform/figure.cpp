@@ -62,7 +62,7 @@ bool TokenAt(const char*& p, const char* end, const char (&word)[N]) {
         break;
       default: break;
     }
-    if (p == token) {
+    if (p == token) [[unlikely]] {
       while (p != end && *p != ',' && *p != '|') ++p;
       has_mark = has_mark || p != token;
     }
@@ -101,7 +101,7 @@ PositionsRead ReadPositions(std::string_view value, Take&& take) {
   const char* p = value.data();
   const char* const end = p + value.size();
   for (PositionsRead read{p};; ++p) {
-    if (p != end && IsAccidental(*p)) ++p;
+    if (p != end && IsAccidental(*p)) [[unlikely]] ++p;
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
     const char* const digits = p;
@@ -112,7 +112,7 @@ PositionsRead ReadPositions(std::string_view value, Take&& take) {
     for (; p != end && *p != ',' && *p != '|'; ++p) tied |= *p == '^';
     read.tied |= tied;
     read.readable &= position;
-    if (position) take(negative ? -static_cast<int>(number) : static_cast<int>(number), tied);
+    if (position) [[likely]] take(negative ? -static_cast<int>(number) : static_cast<int>(number), tied);
     if (p == end || *p == '|') return {p, read.readable, read.tied};
   }
 }
@@ -226,7 +226,8 @@ void ClipReader::StartBar() {
   readable_ = true;
 }
 
-void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
+// Every timed object is read here: hot, with the readers' usual ways marked.
+[[gnu::hot]] void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
   // The first "Dur" and "Pos" field, and of a chord or rest chord (which has
   // a second voice) also the first "Dur2" and "Pos2", each read as the scan
   // of the line comes to it.
