@@ -62,7 +62,7 @@ bool TokenAt(const char*& p, const char* end, const char (&word)[N]) {
         break;
       default: break;
     }
-    if (p == token) {
+    if (p == token) [[unlikely]] {
       while (p != end && *p != ',' && *p != '|') ++p;
       has_mark = has_mark || p != token;
     }
@@ -73,7 +73,7 @@ bool TokenAt(const char*& p, const char* end, const char (&word)[N]) {
   if (dotted) ticks = ticks * 3 / 2;
   if (double_dotted) ticks = ticks * 7 / 4;
   if (triplet) ticks = ticks * 2 / 3;
-  duration.ticks = duration.readable && !duration.grace ? ticks : 0;
+  duration.ticks = static_cast<std::uint16_t>(duration.readable && !duration.grace ? ticks : 0);
   return p;
 }
 
@@ -92,14 +92,16 @@ struct PositionsRead {
   bool readable = true, tied = false;
 };
 
-// Reads the positions of the value at `p`: each an optional accidental, an
-// optional minus and the digits, then what follows up to the next comma.
-// Calls `take(number, tied)` with each that can be read, `tied` when what
-// follows its number holds "^".
+// Reads the positions of `value`, up to its end or a "|": each an optional
+// accidental, an optional minus and the digits, then what follows up to the
+// next comma. Calls `take(number, tied)` with each that can be read, `tied`
+// when what follows its number holds "^".
 template <class Take>
-PositionsRead ReadPositions(const char* p, const char* end, Take&& take) {
+PositionsRead ReadPositions(std::string_view value, Take&& take) {
+  const char* p = value.data();
+  const char* const end = p + value.size();
   for (PositionsRead read{p};; ++p) {
-    if (p != end && IsAccidental(*p)) ++p;
+    if (p != end && IsAccidental(*p)) [[unlikely]] ++p;
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
     const char* const digits = p;
@@ -110,19 +112,29 @@ PositionsRead ReadPositions(const char* p, const char* end, Take&& take) {
     for (; p != end && *p != ',' && *p != '|'; ++p) tied |= *p == '^';
     read.tied |= tied;
     read.readable &= position;
-    if (position) take(negative ? -static_cast<int>(number) : static_cast<int>(number), tied);
+    if (position) [[likely]] take(negative ? -static_cast<int>(number) : static_cast<int>(number), tied);
     if (p == end || *p == '|') return {p, read.readable, read.tied};
   }
-}
-template <class Take>
-PositionsRead ReadPositions(std::string_view value, Take&& take) {
-  return ReadPositions(value.data(), value.data() + value.size(), take);
 }
 
 bool HasNumber(std::string_view pos, int number) {
   bool found = false;
   ReadPositions(pos, [&](int other, bool) { found = found || other == number; });
   return found;
+}
+
+// Puts the numbers `object` ties onward into `tied`: one position that can be
+// read is its highest. Few objects are tied: read apart, Advance stays small.
+[[gnu::noinline]] void TiesOnward(const TimedObject& object, std::vector<int>& tied) {
+  const auto onward = [&](int number, bool tied_onward) {
+    if (tied_onward) tied.push_back(number);
+  };
+  if (object.tied_onward && object.highest && FindOrEnd(object.pos, ',') == object.pos.size()) {
+    tied.push_back(*object.highest);
+  } else if (object.tied_onward) {
+    ReadPositions(object.pos, onward);
+  }
+  if (object.tied_on_in_pos2) ReadPositions(object.pos2, onward);
 }
 
 // ---------------------------------------------------------------------------
@@ -214,19 +226,8 @@ void ClipReader::StartBar() {
   readable_ = true;
 }
 
-const char* ClipReader::ReadPitches(const char* p, const char* end, TimedObject& object) const {
-  // Ties by a position's number, whatever its accidental.
-  int highest = INT_MIN;
-  const PositionsRead read = ReadPositions(p, end, [&](int number, bool) {
-    highest = std::max(highest, number);
-    for (const int tied : tied_) object.tied_into = object.tied_into || tied == number;
-  });
-  object.tied_onward = read.tied;
-  object.highest = read.readable ? std::optional<int>(highest) : std::nullopt;
-  return read.end;
-}
-
-void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
+// Every timed object is read here: hot, with the readers' usual ways marked.
+[[gnu::hot]] void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
   // The first "Dur" and "Pos" field, and of a chord or rest chord (which has
   // a second voice) also the first "Dur2" and "Pos2", each read as the scan
   // of the line comes to it.
@@ -250,8 +251,16 @@ void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
     } else if (pos && named(at, "Pos:")) {
       pos = false;
       const char* const value = at + 5;
-      at = ReadPitches(value, end, object);
+      // Ties by a position's number, whatever its accidental.
+      int highest = INT_MIN;
+      const PositionsRead read = ReadPositions(view(value, end), [&](int number, bool) {
+        highest = std::max(highest, number);
+        for (const int tied : tied_) object.tied_into = object.tied_into || tied == number;
+      });
+      at = read.end;
       object.pos = view(value, at);
+      object.tied_onward = read.tied;
+      object.highest = read.readable ? std::optional<int>(highest) : std::nullopt;
     } else if (dur2 && named(at, "Dur2:")) {
       dur2 = false;
       bool unused = false;
@@ -260,7 +269,7 @@ void ClipReader::Peek(const ClipLine& line, TimedObject& object) const {
     } else if (pos2 && named(at, "Pos2:")) {
       pos2 = false;
       const char* const value = at + 6;
-      const PositionsRead read = ReadPositions(value, end, [](int, bool) {});
+      const PositionsRead read = ReadPositions(view(value, end), [](int, bool) {});
       at = read.end;
       object.pos2 = view(value, at);
       object.tied_on_in_pos2 = read.tied;
@@ -288,17 +297,8 @@ void ClipReader::Advance(const TimedObject& object) {
     onset_ += object.duration.ticks;
     graces_ = 0;
   }
-  // What it ties onward: one position that can be read is its highest.
   tied_.clear();
-  const auto onward = [&](int number, bool tied) {
-    if (tied) tied_.push_back(number);
-  };
-  if (object.tied_onward && object.highest && FindOrEnd(object.pos, ',') == object.pos.size()) {
-    tied_.push_back(*object.highest);
-  } else if (object.tied_onward) {
-    ReadPositions(object.pos, onward);
-  }
-  if (object.tied_on_in_pos2) ReadPositions(object.pos2, onward);
+  if (object.tied_onward || object.tied_on_in_pos2) TiesOnward(object, tied_);
   slur_ = object.slurred;
 }
 

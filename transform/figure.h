@@ -43,9 +43,9 @@ bool IsStaccato(std::string_view token);
 // Unreadable without exactly one note value, or with both Dotted and
 // DblDotted.
 struct Duration {
+  std::uint16_t ticks = 0;  // at most a double-dotted whole note's 1344
   bool readable = false;
   bool grace = false;
-  std::uint32_t ticks = 0;
   // Both grace notes, or both of the same time.
   bool Matches(const Duration& other) const {
     return readable && other.readable && grace == other.grace && (grace || ticks == other.ticks);
@@ -139,10 +139,6 @@ class ClipReader {
   bool pedal_down() const { return pedal_down_; }
 
  private:
-  // Reads the "Pos" value at `p` in a line that ends at `end` into `object`:
-  // its highest position, its ties onward and into. Returns where it ends.
-  const char* ReadPitches(const char* p, const char* end, TimedObject& object) const;
-
   std::uint64_t onset_ = 0;
   std::uint32_t graces_ = 0;
   bool readable_ = true;
