@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,8 +30,8 @@ char* PutDur(char* to, std::string_view own, const Given& given) {
   return to;
 }
 
-// A later bar, held until it is decided, its closing line apart. Its text
-// has room for all that is held at once, so it never moves.
+// A later bar, held until it is decided, its closing line apart. When its
+// text moves as it grows, the views of its objects move with it.
 struct HeldBar {
   struct Line {
     std::uint32_t begin, size;  // in text
@@ -40,20 +39,33 @@ struct HeldBar {
   };
   static constexpr std::uint32_t kNoObject = UINT32_MAX;
 
-  std::string_view LineOf(const Line& line) const { return {text.get() + line.begin, line.size}; }
   // Holds `line`'s text, and returns where it now stands.
   std::string_view Append(std::string_view line) {
-    char* const at = text.get() + size;
+    if (line.size() > text.size() - size) Grow(size + line.size());
+    char* const at = text.data() + size;
     CopyShort(at, line);
     size += line.size();
     return {at, line.size()};
+  }
+  // Room for `needed` bytes, twice as much as before and a page at least.
+  [[gnu::noinline]] void Grow(std::size_t needed) {
+    std::vector<char> moved(std::max(needed, 2 * text.size() + 4096));
+    const auto before = reinterpret_cast<std::uintptr_t>(text.data()), end = before + size;
+    std::copy_n(text.data(), size, moved.data());
+    for (TimedObject& object : bar.objects) {
+      for (std::string_view* view : {&object.dur, &object.pos, &object.pos2}) {
+        const auto at = reinterpret_cast<std::uintptr_t>(view->data());
+        if (at >= before && at <= end) *view = {moved.data() + (at - before), view->size()};
+      }
+    }
+    text.swap(moved);
   }
   bool Holds(std::size_t more_lines, std::size_t more_bytes, std::string_view line) const {
     return lines.size() + more_lines < kMaxBarLines && size + more_bytes + line.size() <= kMaxBarBytes;
   }
 
-  std::unique_ptr<char[]> text{new char[kMaxBarBytes]};
-  std::size_t size = 0;
+  std::vector<char> text;  // its room
+  std::size_t size = 0;    // of it, held
   std::vector<Line> lines;
   LaterBar bar;
   std::string closing;  // the line that closes it, a bar line or one of the empty type
@@ -67,11 +79,9 @@ class Walk {
   Walk(MarksVariant variant, const Head& head, LineSink& out)
       : reader_(head, DescriptionOf(variant)), first_(reader_.first()), out_(out) {
     tally_.variant = &DescriptionOf(variant);
-    if (!first_.readable) {
-      tally_.first_bar = MarksTally::FirstBar::kUnreadable;
-    } else if (!first_.gives_something()) {
-      tally_.first_bar = MarksTally::FirstBar::kGivesNothing;
-    }
+    tally_.first_bar = !first_.readable            ? MarksTally::FirstBar::kUnreadable
+                       : first_.gives_something() ? MarksTally::FirstBar::kGivesMarks
+                                                  : MarksTally::FirstBar::kGivesNothing;
     reader_.StartBar(current_->bar);
   }
 
@@ -88,8 +98,7 @@ class Walk {
     Release(*pending_, next);
     pending_ = nullptr;
   }
-  // The bar being held outgrew what is held: it goes out as it is, the rest
-  // of it as it comes.
+  // The bar outgrew what is held: it goes out as it is, its rest as it comes.
   void Overflow(const ClipLine& line);
   void Next() {
     current_ = current_ == &bars_[0] ? &bars_[1] : &bars_[0];
@@ -178,7 +187,7 @@ void Walk::Release(HeldBar& held, const NextStart& next) {
   Decide(first_, bar, next, plan_);
   reader_.SlurCopiedOver(plan_.SlurOverBarLine());
   for (const HeldBar::Line& line : held.lines) {
-    const std::string_view text = held.LineOf(line);
+    const std::string_view text(held.text.data() + line.begin, line.size);
     const Given given = line.object != HeldBar::kNoObject ? plan_.For(line.object) : Given{};
     if (given.nothing()) {
       out_.Put(text, LineFate::kKept);

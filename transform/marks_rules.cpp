@@ -28,8 +28,7 @@ auto AnswersOf(Ask&& ask) {
 // ---------------------------------------------------------------------------
 // What the rules read of the bars.
 
-// Whether some object facing the first bar's figure differs from the first
-// bar's by `same`.
+// Whether an object facing the first bar's figure differs from it by `same`.
 template <class Same>
 bool FigureDiffers(const FirstBar& first, const LaterBar& bar, Same&& same) {
   if (!bar.facing) return false;
@@ -42,8 +41,7 @@ bool FigureDiffers(const FirstBar& first, const LaterBar& bar, Same&& same) {
 // The last object a slur covers inside a bar of n objects.
 std::size_t LastCoveredInBar(const Slur& slur, std::size_t n) { return std::min(slur.end, n - 1); }
 
-// Which way a step goes: up, down or level; none when a position cannot be
-// read.
+// Which way a step goes: up, down or level; none for an unreadable position.
 std::optional<int> Step(const std::optional<int>& from, const std::optional<int>& to) {
   if (!from || !to) return std::nullopt;
   return (*to > *from) - (*to < *from);
@@ -149,8 +147,7 @@ constexpr NoteRule kNoteRuleTable[] = {
 
 // What a bar that no bar rule keeps takes: each note and chord facing the
 // first bar's figure what the note rules leave it of the marks of the first
-// bar's object at its place, and "Slur" where a slur of the first bar goes
-// on from there.
+// bar's object at its place, and "Slur" where a first-bar slur goes on.
 void TakeMarks(const FirstBar& first, const LaterBar& bar, Plan& plan) {
   plan.given.assign(bar.objects.size(), Given{});
   bool took = false;
@@ -215,9 +212,8 @@ Span MarkedFigureOf(const std::vector<FirstBarObject>& objects) {
   return {begin > 0 ? begin - 1 : 0, std::min(n, last + 2), false};
 }
 
-// The slurs of a bar's objects: each run of objects holding "Slur" ends on
-// the object after it, or past the bar line; a slur goes on from each object
-// of a run.
+// The slurs of a bar's objects: each run of objects holding "Slur" ends on the
+// object after it, or past the bar line; a slur goes on from each of a run.
 std::vector<Slur> SlursOf(std::vector<FirstBarObject>& objects) {
   std::vector<Slur> slurs;
   const std::size_t n = objects.size();
@@ -232,8 +228,7 @@ std::vector<Slur> SlursOf(std::vector<FirstBarObject>& objects) {
 }
 
 // The objects of a later bar that face first.figure: the index of the one
-// that faces its first; none when the bar has another number of objects
-// there.
+// facing its first; none when another number of objects stands there.
 std::optional<std::size_t> FaceFigure(const FirstBar& first, const LaterBar& bar) {
   const Span& span = first.figure;
   auto from = bar.objects.begin(), to = bar.objects.end();
